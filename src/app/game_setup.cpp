@@ -1,0 +1,13 @@
+#include "app/game_setup.h"
+
+#include "platform/engine/engine.h"
+
+namespace pp {
+
+void registerGameTypes(Registry&) {
+    // each game subsystem's registration list is called here as it lands
+}
+
+void setUpGame(Engine&) {}
+
+} // namespace pp

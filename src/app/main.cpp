@@ -1,0 +1,124 @@
+// pocketphone: the game. With --headless it runs the real game loop without a window,
+// driven by the automation console (--console); `validate` checks every content file;
+// `events` prints the analytics outbox.
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "app/console.h"
+#include "app/game_setup.h"
+#include "app/window_loop.h"
+#include "platform/content/content.h"
+#include "platform/engine/engine.h"
+#include "platform/settings/settings.h"
+
+namespace {
+
+bool parseSize(const std::string& s, pp::Vec2i& out) {
+    auto x = s.find('x');
+    if (x == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        int w = std::stoi(s.substr(0, x), &a), h = std::stoi(s.substr(x + 1), &b);
+        if (a != x || b != s.size() - x - 1 || w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+        out = {w, h};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"pocketphone: a game of mini-games on a drawn phone"};
+    app.set_help_all_flag("--help-all");
+
+    pp::EngineOptions options;
+    bool headless = false, console = false;
+    std::optional<std::uint64_t> seed;
+    std::string dataDir, contentDir, screen = "1080x1920", ads = "on", scene, window = "540x960";
+    app.add_flag("--headless", headless, "run without a window");
+    app.add_flag("--console", console, "read automation commands on stdin (with --headless)");
+    app.add_option("--seed", seed, "seed of the game's chance (default: the clock)");
+    app.add_option("--data-dir", dataDir, "folder of the stored settings");
+    app.add_option("--content", contentDir, "content folder");
+    app.add_option("--screen", screen, "logical phone screen, WxH pixels")->capture_default_str();
+    app.add_option("--window", window, "window size, WxH pixels")->capture_default_str();
+    app.add_option("--device-lang", options.deviceLanguage, "device language (ISO 639-1)");
+    app.add_option("--remote", options.remoteOverrides, "remote-configuration integer KEY=VALUE");
+    app.add_option("--ads", ads, "rewarded videos available: on|off")->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--scene", scene, "scene to start in (default: the project's start scene)");
+
+    std::string validateDir;
+    auto* validate = app.add_subcommand("validate", "check every content file and print every error");
+    validate->add_option("CONTENT_DIR", validateDir, "content folder (default: the game's)");
+    auto* events = app.add_subcommand("events", "print the analytics outbox as JSON lines");
+    events->add_option("--data-dir", dataDir, "folder of the stored settings");
+
+    CLI11_PARSE(app, argc, argv);
+
+    if (!contentDir.empty()) options.contentDir = contentDir;
+    if (!dataDir.empty()) options.dataDir = dataDir;
+    options.seed = seed;
+    options.adsAvailable = ads == "on";
+    options.startScene = scene;
+    if (!parseSize(screen, options.screen)) {
+        std::cerr << "pocketphone: --screen wants WxH, such as 1080x1920\n";
+        return 2;
+    }
+    pp::Vec2i windowSize;
+    if (!parseSize(window, windowSize)) {
+        std::cerr << "pocketphone: --window wants WxH, such as 540x960\n";
+        return 2;
+    }
+
+    if (*validate) {
+        if (!validateDir.empty()) options.contentDir = validateDir;
+        options.quietLog = true;
+        // validation never touches the player's stored settings
+        options.dataDir = std::filesystem::temp_directory_path() / ("pocketphone-validate-" + std::to_string(getpid()));
+        int errors = 0;
+        {
+            pp::Engine engine(options);
+            pp::registerGameTypes(engine.registry());
+            for (const auto& e : engine.content().validateAll()) {
+                std::cout << e.text() << '\n';
+                ++errors;
+            }
+        }
+        std::filesystem::remove_all(options.dataDir);
+        if (errors) std::cout << errors << " error(s)\n";
+        else std::cout << "content is clean\n";
+        return errors ? 1 : 0;
+    }
+    if (*events) {
+        options.quietLog = true;
+        pp::Settings settings(options.dataDir.empty() ? pp::defaultDataDir() : options.dataDir,
+                              [](const std::string& l) { std::cerr << l << '\n'; });
+        for (const auto& e : settings.events()) {
+            nlohmann::json payload = nlohmann::json::parse(e.payloadJson, nullptr, false);
+            std::cout << nlohmann::json{{"id", e.id}, {"time", e.time}, {"name", e.name}, {"payload", payload}}.dump()
+                      << '\n';
+        }
+        return 0;
+    }
+
+    options.headless = headless;
+    pp::Engine engine(options);
+    pp::registerGameTypes(engine.registry());
+    pp::setUpGame(engine);
+    if (!engine.loadStartScene()) std::cerr << "pocketphone: the start scene could not be loaded\n";
+
+    if (headless) {
+        if (console) return pp::runConsole(engine);
+        // without the console, a headless run plays a few seconds and ends
+        for (int i = 0; i < 180; ++i) engine.runFrame(1.f / 60.f);
+        return 0;
+    }
+    return pp::runWindow(engine, windowSize);
+}

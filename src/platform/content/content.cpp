@@ -1,0 +1,566 @@
+#include "platform/content/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/field_traits.h"
+
+namespace pp {
+
+namespace fs = std::filesystem;
+
+Content& contentOf(ReadContext& ctx) { return ctx.engine()->content(); }
+
+namespace {
+
+// The objects a file's paths are resolved against: its root objects.
+struct Scope {
+    std::vector<GameObject*> roots;
+};
+
+struct PendingRef {
+    std::string file;
+    std::string jsonPath;
+    std::string path;
+    std::shared_ptr<Scope> scope;
+    std::function<std::string(GameObject*)> assign;
+};
+
+GameObject* findInScope(const Scope& scope, std::string_view path) {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    GameObject* cur = nullptr;
+    bool first = true;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        GameObject* next = nullptr;
+        if (first) {
+            for (GameObject* r : scope.roots)
+                if (r->name() == part) {
+                    next = r;
+                    break;
+                }
+        } else {
+            next = cur->findChild(part);
+        }
+        if (!next) return nullptr;
+        cur = next;
+        first = false;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return cur;
+}
+
+constexpr std::string_view kTemplatePrefix = "template:";
+
+// Builds detached object trees from JSON, collecting references to resolve at the end.
+class Loader {
+public:
+    Loader(Engine& engine, Content& content, std::vector<ContentError>& errors)
+        : engine_(engine), content_(content), errors_(errors) {}
+
+    std::unique_ptr<ReadContext> context(const std::string& file, std::shared_ptr<Scope> scope) {
+        auto ctx = std::make_unique<ReadContext>(&engine_, file, errors_);
+        ctx->setResolver([this, scope, file](const Json& v, std::string at,
+                                             std::function<std::string(GameObject*)> assign) {
+            if (!v.is_string()) {
+                errors_.push_back({file, at, "expected a reference: a path within the file, "
+                                             "\"template:Name\", or null, found " + describeJson(v)});
+                return;
+            }
+            std::string path = v.get<std::string>();
+            if (path.empty()) {
+                assign(nullptr);
+                return;
+            }
+            if (path.starts_with(kTemplatePrefix)) {
+                std::string rest = path.substr(kTemplatePrefix.size());
+                auto slash = rest.find('/');
+                std::string name = rest.substr(0, slash);
+                GameObject* t = content_.templateObject(name);
+                if (!t) {
+                    errors_.push_back({file, at, "no usable template \"" + name + "\" (content/templates/" +
+                                                     name + ".json is missing or has errors)"});
+                    return;
+                }
+                if (slash != std::string::npos) {
+                    Scope s{{t}};
+                    t = findInScope(s, t->name() + "/" + rest.substr(slash + 1));
+                    if (!t) {
+                        errors_.push_back({file, at, "the template \"" + name + "\" has no object at \"" + path + "\""});
+                        return;
+                    }
+                }
+                if (std::string e = assign(t); !e.empty()) errors_.push_back({file, at, e});
+                return;
+            }
+            pending_.push_back({file, std::move(at), std::move(path), scope, std::move(assign)});
+        });
+        return ctx;
+    }
+
+    std::unique_ptr<GameObject> object(const Json& j, ReadContext& ctx, std::vector<std::string>& stack);
+
+    void resolveAll() {
+        for (auto& p : pending_) {
+            GameObject* target = findInScope(*p.scope, p.path);
+            if (!target) {
+                std::string roots;
+                for (auto* r : p.scope->roots) roots += (roots.empty() ? "\"" : ", \"") + r->name() + "\"";
+                errors_.push_back({p.file, p.jsonPath,
+                                   "no object at the path \"" + p.path + "\" in this file (paths start at a root: " +
+                                       (roots.empty() ? std::string("none") : roots) + ")"});
+                continue;
+            }
+            if (std::string e = p.assign(target); !e.empty()) errors_.push_back({p.file, p.jsonPath, e});
+        }
+        pending_.clear();
+    }
+
+private:
+    void readTransform(const Json& j, GameObject& o, ReadContext& ctx);
+    void readComponents(const Json& j, GameObject& o, ReadContext& ctx);
+
+    Engine& engine_;
+    Content& content_;
+    std::vector<ContentError>& errors_;
+    std::vector<PendingRef> pending_;
+    std::vector<std::unique_ptr<ReadContext>> contexts_;
+
+public:
+    std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
+};
+
+constexpr std::string_view kObjectKeys[] = {"name",  "tag",   "layer",          "active",     "position",
+                                            "rotation", "scale", "keepAcrossLoads", "components", "children"};
+
+std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx, std::vector<std::string>& stack) {
+    if (!j.is_object()) {
+        expectError(ctx, "an object: {\"name\": ..., \"components\": [...], \"children\": [...]}", j);
+        return nullptr;
+    }
+    if (auto inc = j.find("include"); inc != j.end()) {
+        ReadContext::Step step(ctx, "include");
+        if (!inc->is_string()) {
+            expectError(ctx, "the path of a level or object file", *inc);
+            return nullptr;
+        }
+        std::string path = inc->get<std::string>();
+        for (auto& s : stack)
+            if (s == path) {
+                ctx.error("\"" + path + "\" includes itself (through " + stack.back() + ")");
+                return nullptr;
+            }
+        auto fileJson = content_.readJson(path, errors_);
+        if (!fileJson) return nullptr;
+        auto scope = std::make_shared<Scope>();
+        auto& sub = contexts_.emplace_back(context(path, scope));
+        stack.push_back(path);
+        auto root = object(*fileJson, *sub, stack);
+        stack.pop_back();
+        if (!root) return nullptr;
+        scope->roots = {root.get()};
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if (it.key() == "include") continue;
+            ReadContext::Step s(ctx, it.key());
+            if (it.key() == "name") {
+                std::string n;
+                FieldTraits<std::string>::read(*it, n, ctx);
+                root->setName(n);
+            } else if (it.key() == "active") {
+                bool a = root->activeSelf();
+                FieldTraits<bool>::read(*it, a, ctx);
+                root->setActive(a);
+            } else if (it.key() == "position") {
+                Vec3 p = root->localPosition();
+                FieldTraits<Vec3>::read(*it, p, ctx);
+                root->setLocalPosition(p);
+            } else {
+                ctx.error("an include may override only \"name\", \"active\" and \"position\"");
+            }
+        }
+        return root;
+    }
+
+    std::string name = "GameObject";
+    if (auto n = j.find("name"); n != j.end()) {
+        ReadContext::Step s(ctx, "name");
+        FieldTraits<std::string>::read(*n, name, ctx);
+    }
+    auto obj = engine_.scene().createDetached(name);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        bool known = false;
+        for (auto k : kObjectKeys)
+            if (k == it.key()) known = true;
+        if (!known) {
+            ReadContext::Step s(ctx, it.key());
+            ctx.error("unknown object key \"" + it.key() +
+                      "\" (an object has name, tag, layer, active, position, rotation, scale, "
+                      "keepAcrossLoads, components, children; or include)");
+        }
+    }
+    if (auto t = j.find("tag"); t != j.end()) {
+        ReadContext::Step s(ctx, "tag");
+        std::string tag;
+        FieldTraits<std::string>::read(*t, tag, ctx);
+        if (t->is_string()) {
+            if (!engine_.project().hasTag(tag)) ctx.error("the tag \"" + tag + "\" is not listed in project.json");
+            else obj->setTag(tag);
+        }
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+        ReadContext::Step s(ctx, "layer");
+        if (l->is_string()) {
+            int idx = engine_.project().layerIndex(l->get<std::string>());
+            if (idx < 0) ctx.error("no layer named \"" + l->get<std::string>() + "\" in project.json");
+            else obj->setLayer(idx);
+        } else if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
+            obj->setLayer(l->get<int>());
+        } else {
+            expectError(ctx, "a layer name or a layer number 0..31", *l);
+        }
+    }
+    if (auto a = j.find("active"); a != j.end()) {
+        ReadContext::Step s(ctx, "active");
+        bool active = true;
+        FieldTraits<bool>::read(*a, active, ctx);
+        obj->setActive(active);
+    }
+    if (auto k = j.find("keepAcrossLoads"); k != j.end()) {
+        ReadContext::Step s(ctx, "keepAcrossLoads");
+        bool keep = false;
+        FieldTraits<bool>::read(*k, keep, ctx);
+        if (keep) obj->keepAcrossLoads();
+    }
+    readTransform(j, *obj, ctx);
+    if (auto c = j.find("components"); c != j.end()) {
+        ReadContext::Step s(ctx, "components");
+        readComponents(*c, *obj, ctx);
+    }
+    if (auto ch = j.find("children"); ch != j.end()) {
+        ReadContext::Step s(ctx, "children");
+        if (!ch->is_array()) {
+            expectError(ctx, "a list of child objects", *ch);
+        } else {
+            for (std::size_t i = 0; i < ch->size(); ++i) {
+                ReadContext::Step si(ctx, i);
+                if (auto child = object((*ch)[i], ctx, stack)) obj->adoptDetached(std::move(child));
+            }
+        }
+    }
+    return obj;
+}
+
+void Loader::readTransform(const Json& j, GameObject& o, ReadContext& ctx) {
+    if (auto p = j.find("position"); p != j.end()) {
+        ReadContext::Step s(ctx, "position");
+        Vec3 v;
+        FieldTraits<Vec3>::read(*p, v, ctx);
+        o.setLocalPosition(v);
+    }
+    if (auto r = j.find("rotation"); r != j.end()) {
+        ReadContext::Step s(ctx, "rotation");
+        if (r->is_number()) o.setLocalRotation(Quat::fromZDegrees(r->get<float>()));
+        else if (r->is_array() && r->size() == 3) {
+            Vec3 e;
+            FieldTraits<Vec3>::read(*r, e, ctx);
+            o.setLocalEulerAngles(e);
+        } else expectError(ctx, "a z angle in degrees or [x, y, z] Euler angles in degrees", *r);
+    }
+    if (auto sc = j.find("scale"); sc != j.end()) {
+        ReadContext::Step s(ctx, "scale");
+        if (sc->is_number()) {
+            float f = sc->get<float>();
+            o.setLocalScale({f, f, f});
+        } else if (sc->is_array() && sc->size() == 2) {
+            Vec2 v;
+            FieldTraits<Vec2>::read(*sc, v, ctx);
+            o.setLocalScale({v.x, v.y, 1});
+        } else {
+            Vec3 v{1, 1, 1};
+            FieldTraits<Vec3>::read(*sc, v, ctx);
+            o.setLocalScale(v);
+        }
+    }
+}
+
+void Loader::readComponents(const Json& j, GameObject& o, ReadContext& ctx) {
+    if (!j.is_array()) return expectError(ctx, "a list of components", j);
+    for (std::size_t i = 0; i < j.size(); ++i) {
+        ReadContext::Step s(ctx, i);
+        const Json& cj = j[i];
+        if (!cj.is_object()) {
+            expectError(ctx, "a component: {\"type\": \"Name\", <fields>}", cj);
+            continue;
+        }
+        auto t = cj.find("type");
+        if (t == cj.end() || !t->is_string()) {
+            ctx.error("a component needs \"type\": the name of a component type");
+            continue;
+        }
+        const TypeInfo* type = engine_.registry().find(t->get<std::string>());
+        if (!type || !type->isComponent || !type->create) {
+            ReadContext::Step st(ctx, "type");
+            ctx.error("no component type \"" + t->get<std::string>() + "\" is registered");
+            continue;
+        }
+        auto comp = type->create();
+        Component& c = o.addComponent(std::move(comp), *type);
+        if (auto en = cj.find("enabled"); en != cj.end()) {
+            ReadContext::Step st(ctx, "enabled");
+            bool e = true;
+            FieldTraits<bool>::read(*en, e, ctx);
+            c.setEnabled(e);
+        }
+        type->readFields(type->self(&c), cj, ctx, {"type", "enabled"});
+    }
+}
+
+} // namespace
+
+// ============================================================================
+// [SECTION] Content
+// ============================================================================
+
+Content::Content(Engine& engine, fs::path dir) : engine_(engine), registry_(engine.registry()), dir_(std::move(dir)) {}
+Content::~Content() = default;
+
+bool Content::exists(const std::string& relativePath) const {
+    std::error_code ec;
+    return fs::is_regular_file(dir_ / relativePath, ec);
+}
+
+std::string Content::readText(const std::string& relativePath) const {
+    std::ifstream in(dir_ / relativePath, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::optional<Json> Content::readJson(const std::string& relativePath, std::vector<ContentError>& errors) const {
+    std::ifstream in(dir_ / relativePath, std::ios::binary);
+    if (!in) {
+        errors.push_back({relativePath, "/", "the file is missing or cannot be read (looked in " + dir_.string() + ")"});
+        return std::nullopt;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
+        int line = 1, col = 1;
+        for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
+            if (text[i] == '\n') {
+                ++line;
+                col = 1;
+            } else {
+                ++col;
+            }
+        }
+        std::string what = e.what();
+        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+        errors.push_back({relativePath, "/", "not valid JSON at line " + std::to_string(line) + ", column " +
+                                                 std::to_string(col) + ": " + what});
+        return std::nullopt;
+    }
+}
+
+std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, const Json& j,
+                                                    const std::string& file,
+                                                    std::vector<ContentError>& errors) {
+    std::size_t before = errors.size();
+    Loader loader(engine_, *this, errors);
+    auto scope = std::make_shared<Scope>();
+    auto ctx = loader.context(file, scope);
+    auto proto = std::make_unique<ScenePrototype>();
+    proto->name = name;
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        ctx->error("a scene file is {\"objects\": [object, ...]}");
+        return nullptr;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it)
+        if (it.key() != "objects") {
+            ReadContext::Step s(*ctx, it.key());
+            ctx->error("unknown scene key \"" + it.key() + "\" (a scene has only \"objects\")");
+        }
+    ReadContext::Step s(*ctx, "objects");
+    std::vector<std::string> stack{file};
+    const Json& objs = j["objects"];
+    for (std::size_t i = 0; i < objs.size(); ++i) {
+        ReadContext::Step si(*ctx, i);
+        if (auto o = loader.object(objs[i], *ctx, stack)) {
+            scope->roots.push_back(o.get());
+            proto->roots.push_back(std::move(o));
+        }
+    }
+    loader.resolveAll();
+    if (errors.size() != before) return nullptr; // no half-built scene
+    return proto;
+}
+
+std::unique_ptr<ScenePrototype> Content::parseSceneText(const std::string& name, const std::string& text,
+                                                        std::vector<ContentError>& errors) {
+    Json j;
+    try {
+        j = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        errors.push_back({name, "/", std::string("not valid JSON: ") + e.what()});
+        return nullptr;
+    }
+    return parseScene(name, j, name, errors);
+}
+
+const ScenePrototype* Content::scene(const std::string& name) {
+    if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
+    if (badScenes_.count(name)) return nullptr;
+    std::vector<ContentError> errors;
+    std::string file = "scenes/" + name + ".json";
+    std::unique_ptr<ScenePrototype> proto;
+    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+        errors.push_back({file, "/", "\"" + name + "\" is not a scene name"});
+    } else if (auto j = readJson(file, errors)) {
+        proto = parseScene(name, *j, file, errors);
+    }
+    for (auto& e : errors) engine_.log().line(e.text());
+    if (!proto) {
+        badScenes_.insert(name);
+        return nullptr;
+    }
+    return (scenes_[name] = std::move(proto)).get();
+}
+
+std::unique_ptr<GameObject> Content::parseObjectFile(const std::string& relativePath,
+                                                     std::vector<ContentError>& errors) {
+    std::size_t before = errors.size();
+    auto j = readJson(relativePath, errors);
+    if (!j) return nullptr;
+    Loader loader(engine_, *this, errors);
+    auto scope = std::make_shared<Scope>();
+    auto ctx = loader.context(relativePath, scope);
+    std::vector<std::string> stack{relativePath};
+    auto root = loader.object(*j, *ctx, stack);
+    if (root) scope->roots = {root.get()};
+    loader.resolveAll();
+    if (errors.size() != before) return nullptr;
+    return root;
+}
+
+GameObject* Content::templateObject(const std::string& name) {
+    if (auto it = templates_.find(name); it != templates_.end()) return it->second.get();
+    if (badTemplates_.count(name)) return nullptr;
+    std::vector<ContentError> errors;
+    std::string file = "templates/" + name + ".json";
+    if (loadingTemplates_.count(name)) {
+        engine_.log().line(file + ": the template refers to itself through its references");
+        return nullptr;
+    }
+    std::unique_ptr<GameObject> root;
+    if (name.empty() || name.find("..") != std::string::npos) {
+        errors.push_back({file, "/", "\"" + name + "\" is not a template name"});
+    } else {
+        loadingTemplates_.insert(name);
+        root = parseObjectFile(file, errors);
+        loadingTemplates_.erase(name);
+    }
+    for (auto& e : errors) engine_.log().line(e.text());
+    if (!root) {
+        badTemplates_.insert(name);
+        return nullptr;
+    }
+    return (templates_[name] = std::move(root)).get();
+}
+
+void* Content::loadAsset(const std::string& pathIn, const TypeInfo& type, std::type_index t) {
+    std::string path = pathIn.ends_with(".json") ? pathIn : pathIn + ".json";
+    if (auto it = assets_.find(path); it != assets_.end()) {
+        if (it->second.failed) return nullptr;
+        if (it->second.type != t) {
+            engine_.log().line(path + ": asked for as " + type.name + " but loaded as another type");
+            return nullptr;
+        }
+        return it->second.value.get();
+    }
+    AssetSlot& slot = assets_[path];
+    slot.type = t;
+    std::vector<ContentError> errors;
+    if (path.find("..") != std::string::npos || path.front() == '/') {
+        errors.push_back({path, "/", "an asset path must stay inside the content folder"});
+    } else if (auto j = readJson(path, errors)) {
+        if (!j->is_object()) {
+            errors.push_back({path, "/", "expected an object of " + type.name + " fields"});
+        } else if (type.createRecord) {
+            auto value = type.createRecord();
+            ReadContext ctx(&engine_, path, errors);
+            std::size_t before = errors.size();
+            type.readFields(value.get(), *j, ctx);
+            if (errors.size() == before) slot.value = std::move(value);
+        } else {
+            errors.push_back({path, "/", type.name + " cannot be loaded as an asset"});
+        }
+    }
+    for (auto& e : errors) engine_.log().line(e.text());
+    if (!slot.value) {
+        slot.failed = true;
+        return nullptr;
+    }
+    return slot.value.get();
+}
+
+std::vector<ContentError> Content::validateAll() {
+    std::vector<ContentError> errors;
+    auto jsonFiles = [&](const std::string& folder, bool recursive) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        fs::path base = dir_ / folder;
+        if (!fs::is_directory(base, ec)) return out;
+        auto add = [&](const fs::directory_entry& e) {
+            if (e.is_regular_file() && e.path().extension() == ".json")
+                out.push_back(fs::relative(e.path(), dir_).generic_string());
+        };
+        if (recursive)
+            for (auto& e : fs::recursive_directory_iterator(base, ec)) add(e);
+        else
+            for (auto& e : fs::directory_iterator(base, ec)) add(e);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+
+    if (auto j = readJson("project.json", errors)) parseProject(*j, "project.json", errors);
+    if (exists("remote-config.json"))
+        if (auto j = readJson("remote-config.json", errors)) {
+            if (!j->is_object()) errors.push_back({"remote-config.json", "/", "expected an object of KEY: integer"});
+            else
+                for (auto it = j->begin(); it != j->end(); ++it)
+                    if (!it->is_number_integer())
+                        errors.push_back({"remote-config.json", "/" + it.key(), "expected an integer"});
+        }
+    for (auto& f : jsonFiles("scenes", false)) {
+        if (auto j = readJson(f, errors)) parseScene(fs::path(f).stem().string(), *j, f, errors);
+    }
+    for (auto& f : jsonFiles("levels", true)) parseObjectFile(f, errors);
+    for (auto& f : jsonFiles("templates", false)) parseObjectFile(f, errors);
+    for (auto& [folder, typeName] : registry_.assetFolders()) {
+        const TypeInfo* type = registry_.find(typeName);
+        if (!type || !type->createRecord) {
+            errors.push_back({folder, "/", "asset folder of an unknown record type \"" + typeName + "\""});
+            continue;
+        }
+        for (auto& f : jsonFiles(folder, true)) {
+            auto j = readJson(f, errors);
+            if (!j) continue;
+            if (!j->is_object()) {
+                errors.push_back({f, "/", "expected an object of " + typeName + " fields"});
+                continue;
+            }
+            auto value = type->createRecord();
+            ReadContext ctx(&engine_, f, errors);
+            type->readFields(value.get(), *j, ctx);
+        }
+    }
+    return errors;
+}
+
+} // namespace pp

@@ -1,0 +1,122 @@
+// Content: the game's data files, parsed once and kept for the whole process.
+//
+//   content/project.json              project settings (engine/project.h)
+//   content/scenes/<Name>.json        {"objects": [object, ...]}
+//   content/levels/<kind>/<x>.json    one object (a level), included by scenes
+//   content/templates/<Name>.json     one object, copied at run time
+//   content/<asset folder>/...json    records of a registered type (dialogue graphs, ...)
+//
+// An object: {"name", "tag", "layer", "active", "position", "rotation", "scale",
+// "keepAcrossLoads", "components": [{"type": "Lock", "enabled": true, <fields>}],
+// "children": [...]}, or {"include": "levels/lock/lock1.json"} with optional "name",
+// "active" and "position" overrides. References are paths within the file
+// ("Canvas/WinScreen", first match in child order; an included file's paths start at its
+// own root) or "template:Name" (optionally "template:Name/Child").
+//
+// Scenes and templates are parsed into prototypes: detached object trees that never get
+// hooks. A scene load copies its prototype; a template copy copies the live template, so a
+// change made to a template at run time is seen by every later copy (never saved to disk).
+// A file with any error yields nothing: no half-built scene.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "platform/scene/field_traits.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/registry.h"
+
+namespace pp {
+
+class Engine;
+
+struct ScenePrototype {
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>> roots;
+};
+
+class Content {
+public:
+    Content(Engine& engine, std::filesystem::path dir);
+    ~Content();
+
+    const std::filesystem::path& dir() const { return dir_; }
+    bool exists(const std::string& relativePath) const;
+
+    /// The parsed scene, parsed on first use; nullptr (errors logged) when missing or bad.
+    const ScenePrototype* scene(const std::string& name);
+    /// The live template object of content/templates/<name>.json; nullptr when bad.
+    GameObject* templateObject(const std::string& name);
+    /// The shared instance of a record asset at `path` (relative to the content folder,
+    /// ".json" optional), loaded on first use; nullptr (logged) when missing or bad.
+    template <class T> T* asset(const std::string& path);
+
+    /// Parses one object file (a level or a template) into a detached tree, for the
+    /// validator and tests. Errors are appended.
+    std::unique_ptr<GameObject> parseObjectFile(const std::string& relativePath,
+                                                std::vector<ContentError>& errors);
+    /// Parses a scene file from JSON text (tests). Errors are appended.
+    std::unique_ptr<ScenePrototype> parseSceneText(const std::string& name, const std::string& text,
+                                                   std::vector<ContentError>& errors);
+    /// Loads every file of the content folder and returns every error (the validator).
+    std::vector<ContentError> validateAll();
+
+    /// The text of a file ("" when missing).
+    std::string readText(const std::string& relativePath) const;
+    /// Reads a JSON file; parse errors name line and column. nullopt on failure.
+    std::optional<Json> readJson(const std::string& relativePath, std::vector<ContentError>& errors) const;
+
+private:
+    struct AssetSlot {
+        std::shared_ptr<void> value;
+        std::type_index type = typeid(void);
+        bool failed = false;
+    };
+    void* loadAsset(const std::string& path, const TypeInfo& type, std::type_index t);
+    std::unique_ptr<ScenePrototype> parseScene(const std::string& name, const Json& j,
+                                               const std::string& file,
+                                               std::vector<ContentError>& errors);
+
+    Engine& engine_;
+    Registry& registry_;
+    std::filesystem::path dir_;
+    std::map<std::string, std::unique_ptr<ScenePrototype>> scenes_;
+    std::set<std::string> badScenes_;
+    std::map<std::string, std::unique_ptr<GameObject>> templates_;
+    std::set<std::string> loadingTemplates_; // cycle guard
+    std::set<std::string> badTemplates_;
+    std::map<std::string, AssetSlot> assets_;
+};
+
+template <class T> T* Content::asset(const std::string& path) {
+    return static_cast<T*>(loadAsset(path, registry_.ensure<T>(), typeid(T)));
+}
+
+/// Asset references read as a path and load through the engine's content cache.
+/// The engine's content cache, for codecs that load assets while reading.
+Content& contentOf(ReadContext& ctx);
+
+template <class T> struct FieldTraits<AssetRef<T>> {
+    static constexpr const char* expected = "an asset path under the content folder";
+    static void read(const Json& j, AssetRef<T>& v, ReadContext& ctx) {
+        if (j.is_null()) {
+            v = {};
+            return;
+        }
+        if (!j.is_string()) return expectError(ctx, expected, j);
+        v.path = j.get<std::string>();
+        v.asset = contentOf(ctx).template asset<T>(v.path);
+        if (!v.asset) ctx.error("the asset \"" + v.path + "\" could not be loaded (see the lines above)");
+    }
+    static Json write(const AssetRef<T>& v, const Registry&) {
+        return v.path.empty() ? Json(nullptr) : Json(v.path);
+    }
+    static void copy(const AssetRef<T>& s, AssetRef<T>& d, CloneContext&) { d = s; }
+};
+
+} // namespace pp

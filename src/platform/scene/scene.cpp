@@ -1,0 +1,379 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/scene/registry.h"
+
+namespace pp {
+
+Scene::~Scene() { clearAll(); }
+
+// ============================================================================
+// [SECTION] Creation and copies
+// ============================================================================
+
+std::unique_ptr<GameObject> Scene::createDetached(std::string name) {
+    return std::unique_ptr<GameObject>(new GameObject(engine_, engine_.nextObjectId(), std::move(name)));
+}
+
+GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    auto obj = createDetached(std::move(name));
+    GameObject& ref = *obj;
+    ref.parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(obj));
+    else roots_.push_back(std::move(obj));
+    attach(ref);
+    return ref;
+}
+
+std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext& ctx) {
+    auto dst = createDetached(src.name_);
+    dst->tag_ = src.tag_;
+    dst->layer_ = src.layer_;
+    dst->activeSelf_ = src.activeSelf_;
+    dst->localPosition_ = src.localPosition_;
+    dst->localRotation_ = src.localRotation_;
+    dst->localScale_ = src.localScale_;
+    ctx.objects[&src] = dst.get();
+    for (auto& c : src.components_) {
+        if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
+        auto copy = c->type_->create();
+        copy->object_ = dst.get();
+        copy->type_ = c->type_;
+        copy->hooks_ = c->hooks_;
+        copy->enabled_ = c->enabled_;
+        ctx.components[c.get()] = copy.get();
+        dst->components_.push_back(std::move(copy));
+    }
+    for (auto& ch : src.children_) {
+        if (ch->destroyRequested_) continue;
+        auto childCopy = cloneTree(*ch, ctx);
+        childCopy->parent_ = dst.get();
+        dst->children_.push_back(std::move(childCopy));
+    }
+    return dst;
+}
+
+void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx) {
+    std::size_t k = 0;
+    for (auto& c : src.components_) {
+        auto it = ctx.components.find(c.get());
+        if (it == ctx.components.end()) continue;
+        Component* copy = it->second;
+        const TypeInfo& t = *c->type_;
+        t.copyFields(t.self(c.get()), t.self(copy), ctx);
+        ++k;
+    }
+    std::size_t j = 0;
+    for (auto& ch : src.children_) {
+        if (ch->destroyRequested_) continue;
+        copyFieldsTree(*ch, *dst.children_[j++], ctx);
+    }
+}
+
+std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& source) {
+    CloneContext ctx;
+    ctx.registry = &engine_.registry();
+    auto copy = cloneTree(source, ctx);
+    copyFieldsTree(source, *copy, ctx);
+    return copy;
+}
+
+GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
+                               std::optional<Vec3> position, std::optional<Quat> rotation) {
+    auto copy = cloneDetached(source);
+    GameObject& ref = *copy;
+    ref.parent_ = parent;
+    if (parent) parent->children_.push_back(std::move(copy));
+    else roots_.push_back(std::move(copy));
+    if (position) ref.setPosition(*position);
+    if (rotation) ref.setRotation(*rotation);
+    attach(ref);
+    return ref;
+}
+
+void Scene::attach(GameObject& o) {
+    // enter the live scene: ids become findable, activity is computed, created() runs
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.inScene_ = true;
+        byId_[g.id_] = &g;
+        for (auto& c : g.children_) mark(*c);
+    };
+    mark(o);
+    o.refreshActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true);
+    if (o.activeInHierarchy_) runCreatedHooks(o);
+}
+
+void Scene::runCreatedHooks(GameObject& subtree) {
+    if (!subtree.activeInHierarchy_ || subtree.destroyRequested_) return;
+    // index loops: a created() hook may add components or children
+    for (std::size_t i = 0; i < subtree.components_.size(); ++i) {
+        Component* c = subtree.components_[i].get();
+        if (c->created_ || c->destroyRequested_) continue;
+        c->created_ = true;
+        c->created();
+        if (!subtree.activeInHierarchy_) return; // the hook deactivated its own object
+    }
+    for (std::size_t i = 0; i < subtree.children_.size(); ++i) runCreatedHooks(*subtree.children_[i]);
+}
+
+// ============================================================================
+// [SECTION] Lookups
+// ============================================================================
+
+GameObject* Scene::findById(ObjectId id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+}
+
+GameObject* Scene::findByPath(std::string_view path) const {
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    if (path.empty()) return nullptr;
+    const std::vector<std::unique_ptr<GameObject>>* level = &roots_;
+    GameObject* found = nullptr;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        found = nullptr;
+        for (auto& o : *level)
+            if (o->name_ == part) {
+                found = o.get();
+                break;
+            }
+        if (!found) return nullptr;
+        level = &found->children_;
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return found;
+}
+
+void Scene::forEach(const std::function<void(GameObject&)>& f, bool includeInactive) const {
+    std::function<void(GameObject&)> walk = [&](GameObject& o) {
+        if (!includeInactive && !o.activeSelf_) return;
+        f(o);
+        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+    };
+    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+GameObject* Scene::findByName(std::string_view name, bool includeInactive) const {
+    GameObject* found = nullptr;
+    forEach([&](GameObject& o) { if (!found && o.name_ == name) found = &o; }, includeInactive);
+    return found;
+}
+
+std::vector<GameObject*> Scene::findAllByName(std::string_view name, bool includeInactive) const {
+    std::vector<GameObject*> out;
+    forEach([&](GameObject& o) { if (o.name_ == name) out.push_back(&o); }, includeInactive);
+    return out;
+}
+
+std::vector<GameObject*> Scene::findAllByTag(std::string_view tag, bool includeInactive) const {
+    std::vector<GameObject*> out;
+    forEach([&](GameObject& o) { if (o.tag_ == tag) out.push_back(&o); }, includeInactive);
+    return out;
+}
+
+GameObject* Scene::findByTag(std::string_view tag, bool includeInactive) const {
+    GameObject* found = nullptr;
+    forEach([&](GameObject& o) { if (!found && o.tag_ == tag) found = &o; }, includeInactive);
+    return found;
+}
+
+// ============================================================================
+// [SECTION] Frame phases
+// ============================================================================
+
+template <class F> void Scene::forEachActive(F&& f) const {
+    // explicit stack: no std::function or recursion cost in the per-frame walk
+    for (std::size_t r = 0; r < roots_.size(); ++r) {
+        GameObject* root = roots_[r].get();
+        if (!root->activeSelf_) continue;
+        f(*root);
+        auto& stack = walkStack_;
+        stack.clear();
+        stack.push_back({root, 0});
+        while (!stack.empty()) {
+            WalkFrame& top = stack.back();
+            if (top.next >= top.o->children_.size()) {
+                stack.pop_back();
+                continue;
+            }
+            GameObject* c = top.o->children_[top.next++].get();
+            if (!c->activeSelf_) continue;
+            f(*c);
+            stack.push_back({c, 0});
+        }
+    }
+}
+
+void Scene::collect(HookMask hook, bool needStarted) {
+    phaseList_.clear();
+    forEachActive([&](GameObject& o) {
+        for (auto& c : o.components_) {
+            if (!c->enabled_ || c->destroyRequested_) continue;
+            if (hook && !(c->hooks_ & hook)) continue;
+            if (needStarted ? !c->started_ : false) continue;
+            phaseList_.push_back(c.get());
+        }
+    });
+}
+
+void Scene::runStartHooks() {
+    phaseList_.clear();
+    forEachActive([&](GameObject& o) {
+        for (auto& c : o.components_)
+            if (c->enabled_ && c->created_ && !c->started_ && !c->destroyRequested_)
+                phaseList_.push_back(c.get());
+    });
+    // pointers stay valid: nothing is deleted before the end of the frame
+    for (std::size_t i = 0; i < phaseList_.size(); ++i) {
+        Component* c = phaseList_[i];
+        if (c->started_ || !c->isActiveAndEnabled()) continue;
+        c->started_ = true;
+        c->started();
+    }
+}
+
+void Scene::runFrameHooks() {
+    collect(bit(Hook::Frame), false);
+    for (std::size_t i = 0; i < phaseList_.size(); ++i) {
+        Component* c = phaseList_[i];
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_) c->frame();
+    }
+}
+
+void Scene::runLateHooks() {
+    collect(bit(Hook::Late), false);
+    for (std::size_t i = 0; i < phaseList_.size(); ++i) {
+        Component* c = phaseList_[i];
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_) c->late();
+    }
+}
+
+// ============================================================================
+// [SECTION] Destruction and loads
+// ============================================================================
+
+void Scene::requestDestroy(GameObject& o) {
+    if (o.destroyRequested_) return;
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.destroyRequested_ = true;
+        for (auto& s : engine_.systems()) s->objectLeaving(g);
+        for (auto& c : g.children_) mark(*c);
+    };
+    mark(o);
+    pendingObjects_.push_back(o.id_);
+}
+
+void Scene::requestDestroy(Component& c) {
+    if (c.destroyRequested_) return;
+    c.destroyRequested_ = true;
+    pendingComponents_.push_back(&c);
+}
+
+void Scene::killTree(GameObject& o) {
+    // destroyed() hooks run parent first, then children, while the whole tree still exists
+    for (auto& c : o.components_)
+        if (c->created_) {
+            c->created_ = false;
+            c->destroyed();
+        }
+    for (std::size_t i = 0; i < o.children_.size(); ++i) killTree(*o.children_[i]);
+}
+
+void Scene::destroyNow(GameObject& o) {
+    killTree(o);
+    std::function<void(GameObject&)> unmark = [&](GameObject& g) {
+        byId_.erase(g.id_);
+        g.life_->alive = false;
+        for (auto& c : g.components_) c->life_->alive = false;
+        for (auto& ch : g.children_) unmark(*ch);
+    };
+    unmark(o);
+    auto& sib = o.siblings();
+    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == &o; });
+    if (it != sib.end()) sib.erase(it); // deletes the tree
+}
+
+bool Scene::processDestructions() {
+    bool any = false;
+    // destroyed() hooks may request more destructions: loop until none are left
+    while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+        any = true;
+        auto comps = std::move(pendingComponents_);
+        pendingComponents_.clear();
+        for (Component* c : comps) {
+            // a component whose object is going too dies with it below
+            if (c->object_->destroyRequested_) continue;
+            if (c->created_) {
+                c->created_ = false;
+                c->destroyed();
+            }
+            c->life_->alive = false;
+            auto& list = c->object_->components_;
+            std::erase_if(list, [c](auto& p) { return p.get() == c; });
+        }
+        auto objs = std::move(pendingObjects_);
+        pendingObjects_.clear();
+        for (ObjectId id : objs) {
+            // objects deleted with an ancestor are no longer found
+            GameObject* o = findById(id);
+            if (!o) continue;
+            bool ancestorPending = false;
+            for (GameObject* p = o->parent_; p; p = p->parent_)
+                if (p->destroyRequested_) ancestorPending = true;
+            if (ancestorPending) continue;
+            destroyNow(*o);
+        }
+    }
+    return any;
+}
+
+void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<GameObject>>& roots) {
+    for (auto& s : engine_.systems()) s->sceneUnloading();
+    // unload: every root not kept across loads goes now, hooks and all
+    for (std::size_t i = 0; i < roots_.size();) {
+        if (roots_[i]->keep_) {
+            ++i;
+            continue;
+        }
+        GameObject& o = *roots_[i];
+        if (!o.destroyRequested_) {
+            o.destroyRequested_ = true;
+            for (auto& s : engine_.systems()) s->objectLeaving(o);
+        }
+        destroyNow(o);
+    }
+    processDestructions();
+    pendingObjects_.clear();
+    pendingComponents_.clear();
+    name_ = std::move(name);
+
+    // copy every root first, then activate, so created() hooks see the whole scene
+    // one context for all roots: references between roots are mapped too
+    std::size_t first = roots_.size();
+    CloneContext ctx;
+    ctx.registry = &engine_.registry();
+    for (auto& proto : roots) roots_.push_back(cloneTree(*proto, ctx));
+    for (std::size_t i = 0; i < roots.size(); ++i) copyFieldsTree(*roots[i], *roots_[first + i], ctx);
+    std::function<void(GameObject&)> mark = [&](GameObject& g) {
+        g.inScene_ = true;
+        byId_[g.id_] = &g;
+        for (auto& c : g.children_) mark(*c);
+    };
+    for (std::size_t i = first; i < roots_.size(); ++i) {
+        mark(*roots_[i]);
+        roots_[i]->refreshActiveInHierarchy(true);
+    }
+    for (std::size_t i = first; i < roots_.size(); ++i) runCreatedHooks(*roots_[i]);
+}
+
+void Scene::clearAll() {
+    while (!roots_.empty()) destroyNow(*roots_.back());
+    pendingObjects_.clear();
+    pendingComponents_.clear();
+}
+
+} // namespace pp

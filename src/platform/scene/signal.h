@@ -1,0 +1,57 @@
+// Typed hooks between components and services: a Signal holds handlers, each tied to the
+// LifeToken of the component that connected it, so a handler never runs after its owner
+// is destroyed (and is dropped then). Handlers connected while the signal is emitting are
+// first called at the next emit.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "platform/scene/ref.h"
+
+namespace pp {
+
+using ConnectionId = std::uint64_t;
+
+template <class... Args> class Signal {
+public:
+    using Handler = std::function<void(Args...)>;
+
+    /// Connects a handler owned by `owner` (a component or object's token); an empty
+    /// owner token means the handler lives as long as the signal.
+    ConnectionId connect(LifeTokenPtr owner, Handler fn) {
+        slots_.push_back({std::move(owner), std::move(fn), ++lastId_, bool(owner)});
+        return lastId_;
+    }
+    void disconnect(ConnectionId id) {
+        for (auto& s : slots_)
+            if (s.id == id) s.fn = nullptr;
+    }
+    void clear() { slots_.clear(); }
+
+    void emit(Args... args) {
+        const std::size_t n = slots_.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            // copy: a handler may connect more slots and reallocate the vector
+            auto fn = slots_[i].fn;
+            if (fn && slots_[i].ownerAlive()) fn(args...);
+        }
+        std::erase_if(slots_, [](const Slot& s) { return !s.fn || !s.ownerAlive(); });
+    }
+    std::size_t size() const { return slots_.size(); }
+
+private:
+    struct Slot {
+        LifeTokenPtr owner;
+        Handler fn;
+        ConnectionId id;
+        bool owned;
+        bool ownerAlive() const { return !owned || (owner && owner->alive); }
+    };
+    std::vector<Slot> slots_;
+    ConnectionId lastId_ = 0;
+};
+
+} // namespace pp

@@ -1,0 +1,35 @@
+// Easing curves by name, as authored in content ("OutQuad", "InOutBounce", ...). The curves
+// themselves are tweeny's.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace pp {
+
+enum class Ease {
+    Linear,
+    InQuad, OutQuad, InOutQuad,
+    InCubic, OutCubic, InOutCubic,
+    InQuart, OutQuart, InOutQuart,
+    InQuint, OutQuint, InOutQuint,
+    InSine, OutSine, InOutSine,
+    InExpo, OutExpo, InOutExpo,
+    InCirc, OutCirc, InOutCirc,
+    InBack, OutBack, InOutBack,
+    InElastic, OutElastic, InOutElastic,
+    InBounce, OutBounce, InOutBounce,
+};
+
+/// The tweening service's own default curve.
+constexpr Ease kDefaultEase = Ease::OutQuad;
+
+/// Name of a curve, e.g. "OutQuad".
+std::string_view easeName(Ease e);
+/// Parses a curve name (case-insensitive); nullopt for an unknown name.
+std::optional<Ease> easeFromName(std::string_view name);
+/// Evaluates the curve at progress t in [0, 1] (values outside are passed through as the
+/// curve allows; back and elastic overshoot).
+float evaluateEase(Ease e, float t);
+
+} // namespace pp
