@@ -17,6 +17,12 @@ namespace {
 // The objects a file's paths are resolved against: its root objects.
 struct Scope {
     std::vector<GameObject*> roots;
+    // an included file's root may be renamed by its include: its own paths keep using
+    // the name it has in its file
+    std::vector<std::string> fileNames;
+    const std::string& nameOf(std::size_t i) const {
+        return i < fileNames.size() ? fileNames[i] : roots[i]->name();
+    }
 };
 
 struct PendingRef {
@@ -36,9 +42,9 @@ GameObject* findInScope(const Scope& scope, std::string_view path) {
         std::string_view part = path.substr(0, slash);
         GameObject* next = nullptr;
         if (first) {
-            for (GameObject* r : scope.roots)
-                if (r->name() == part) {
-                    next = r;
+            for (std::size_t i = 0; i < scope.roots.size(); ++i)
+                if (scope.nameOf(i) == part) {
+                    next = scope.roots[i];
                     break;
                 }
         } else {
@@ -107,7 +113,8 @@ public:
             GameObject* target = findInScope(*p.scope, p.path);
             if (!target) {
                 std::string roots;
-                for (auto* r : p.scope->roots) roots += (roots.empty() ? "\"" : ", \"") + r->name() + "\"";
+                for (std::size_t i = 0; i < p.scope->roots.size(); ++i)
+                    roots += (roots.empty() ? "\"" : ", \"") + p.scope->nameOf(i) + "\"";
                 errors_.push_back({p.file, p.jsonPath,
                                    "no object at the path \"" + p.path + "\" in this file (paths start at a root: " +
                                        (roots.empty() ? std::string("none") : roots) + ")"});
@@ -161,6 +168,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx, std:
         stack.pop_back();
         if (!root) return nullptr;
         scope->roots = {root.get()};
+        scope->fileNames = {root->name()};
         for (auto it = j.begin(); it != j.end(); ++it) {
             if (it.key() == "include") continue;
             ReadContext::Step s(ctx, it.key());

@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/scene/registry.h"
+#include "platform/tween/tweens.h"
 
 namespace pp {
 
@@ -35,6 +36,7 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
     dst->localPosition_ = src.localPosition_;
     dst->localRotation_ = src.localRotation_;
     dst->localScale_ = src.localScale_;
+    dst->keep_ = src.keep_;
     ctx.objects[&src] = dst.get();
     for (auto& c : src.components_) {
         if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
@@ -211,6 +213,8 @@ template <class F> void Scene::forEachActive(F&& f) const {
 void Scene::collect(HookMask hook, bool needStarted) {
     phaseList_.clear();
     forEachActive([&](GameObject& o) {
+        // an object going at the end of this frame gets no more hooks
+        if (o.destroyRequested_) return;
         for (auto& c : o.components_) {
             if (!c->enabled_ || c->destroyRequested_) continue;
             if (hook && !(c->hooks_ & hook)) continue;
@@ -223,6 +227,7 @@ void Scene::collect(HookMask hook, bool needStarted) {
 void Scene::runStartHooks() {
     phaseList_.clear();
     forEachActive([&](GameObject& o) {
+        if (o.destroyRequested_) return;
         for (auto& c : o.components_)
             if (c->enabled_ && c->created_ && !c->started_ && !c->destroyRequested_)
                 phaseList_.push_back(c.get());
@@ -240,7 +245,8 @@ void Scene::runFrameHooks() {
     collect(bit(Hook::Frame), false);
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_) c->frame();
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ && !c->object_->destroyRequested_)
+            c->frame();
     }
 }
 
@@ -248,7 +254,8 @@ void Scene::runLateHooks() {
     collect(bit(Hook::Late), false);
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_) c->late();
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ && !c->object_->destroyRequested_)
+            c->late();
     }
 }
 
@@ -292,6 +299,10 @@ void Scene::destroyNow(GameObject& o) {
         for (auto& ch : g.children_) unmark(*ch);
     };
     unmark(o);
+    // sequences of the dying components end before the components are deleted: their
+    // coroutine frames' destructors may still touch them
+    engine_.sequences().reapDead();
+    engine_.tweens().reapDead();
     auto& sib = o.siblings();
     auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == &o; });
     if (it != sib.end()) sib.erase(it); // deletes the tree

@@ -7,7 +7,8 @@
 // Durability: writes go to an in-memory cache at once (reads see them immediately) and are
 // committed together in one transaction by commitFrame(), which the engine calls at the end
 // of every frame; save() commits at once; the destructor commits. The file uses a WAL
-// journal, so a crash or a kill at any moment leaves the last committed state.
+// journal, so a crash or a kill of the game at any moment leaves the last committed state
+// (a power cut may lose the last few commits, but never tears the store).
 // A store that is corrupt or unreadable is moved aside as "settings.db.corrupt-<UTC time>",
 // the log says so, and a fresh store is used. A commit that fails (disk full, the file
 // locked by another program) is logged and its writes stay pending for the next commit.
@@ -82,7 +83,7 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    // Cache, pending writes and prepared statements; defined in settings.cpp.
+    // Cache, pending writes and prepared statements; defined in settings_impl.h.
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::filesystem::path file_;

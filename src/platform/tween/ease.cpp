@@ -51,10 +51,18 @@ constexpr std::array kCurves{
     Curve{Ease::InOutBounce, "InOutBounce", &runCurve<E::bounceInOutEasing>},
 };
 
+// The table is in enum order, so a curve is found by its index (every tween evaluates one
+// per frame).
+constexpr bool inEnumOrder() {
+    for (std::size_t i = 0; i < kCurves.size(); ++i)
+        if (static_cast<std::size_t>(kCurves[i].ease) != i) return false;
+    return true;
+}
+static_assert(inEnumOrder());
+
 const Curve& curveOf(Ease e) {
-    for (auto& c : kCurves)
-        if (c.ease == e) return c;
-    return kCurves[0];
+    const auto i = static_cast<std::size_t>(e);
+    return i < kCurves.size() ? kCurves[i] : kCurves[0];
 }
 } // namespace
 
@@ -71,6 +79,12 @@ std::optional<Ease> easeFromName(std::string_view name) {
     return std::nullopt;
 }
 
-float evaluateEase(Ease e, float t) { return curveOf(e).run(t); }
+float evaluateEase(Ease e, float t) {
+    // tweeny's exponential curves miss their ends by 2^-10 and a few others by a rounding
+    // error; a tween must rest exactly on its start and end values.
+    if (t == 0.f) return 0.f;
+    if (t == 1.f) return 1.f;
+    return curveOf(e).run(t);
+}
 
 } // namespace pp

@@ -28,8 +28,8 @@ constexpr Ease kDefaultEase = Ease::OutQuad;
 std::string_view easeName(Ease e);
 /// Parses a curve name (case-insensitive); nullopt for an unknown name.
 std::optional<Ease> easeFromName(std::string_view name);
-/// Evaluates the curve at progress t in [0, 1] (values outside are passed through as the
-/// curve allows; back and elastic overshoot).
+/// Evaluates the curve at progress t in [0, 1]: exactly 0 at 0 and 1 at 1, tweeny's curve
+/// in between (back and elastic overshoot; values outside [0, 1] are passed to the curve).
 float evaluateEase(Ease e, float t);
 
 } // namespace pp
