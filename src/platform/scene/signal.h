@@ -22,7 +22,8 @@ public:
     /// Connects a handler owned by `owner` (a component or object's token); an empty
     /// owner token means the handler lives as long as the signal.
     ConnectionId connect(LifeTokenPtr owner, Handler fn) {
-        slots_.push_back({std::move(owner), std::move(fn), ++lastId_, bool(owner)});
+        const bool owned = bool(owner); // read before the move below
+        slots_.push_back({std::move(owner), std::move(fn), ++lastId_, owned});
         return lastId_;
     }
     void disconnect(ConnectionId id) {
@@ -32,13 +33,19 @@ public:
     void clear() { slots_.clear(); }
 
     void emit(Args... args) {
-        const std::size_t n = slots_.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            // copy: a handler may connect more slots and reallocate the vector
-            auto fn = slots_[i].fn;
-            if (fn && slots_[i].ownerAlive()) fn(args...);
+        // by id, on a copy of the ids: a handler may connect, disconnect or emit again
+        std::vector<ConnectionId> ids;
+        ids.reserve(slots_.size());
+        for (auto& s : slots_) ids.push_back(s.id);
+        ++emitting_;
+        for (ConnectionId id : ids) {
+            Handler fn;
+            for (auto& s : slots_)
+                if (s.id == id && s.fn && s.ownerAlive()) fn = s.fn;
+            if (fn) fn(args...);
         }
-        std::erase_if(slots_, [](const Slot& s) { return !s.fn || !s.ownerAlive(); });
+        // dropping dead slots only at the outermost emit keeps inner loops' ids valid
+        if (--emitting_ == 0) std::erase_if(slots_, [](const Slot& s) { return !s.fn || !s.ownerAlive(); });
     }
     std::size_t size() const { return slots_.size(); }
 
@@ -52,6 +59,7 @@ private:
     };
     std::vector<Slot> slots_;
     ConnectionId lastId_ = 0;
+    int emitting_ = 0;
 };
 
 } // namespace pp
