@@ -1,0 +1,36 @@
+#include "platform/services/services.h"
+
+namespace pp {
+
+Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& clock,
+                   const ServicesOptions& options)
+    : publisher(std::make_unique<DesktopPublisher>(journal, log, options.remoteConfigJson,
+                                                   options.remoteConfigSource,
+                                                   options.remoteOverrides)),
+      analytics(std::make_unique<DesktopAnalytics>(journal, log, settings, clock)),
+      ads(std::make_unique<DesktopRewardedAds>(journal, log, options.adsAvailable)),
+      haptics(std::make_unique<DesktopHaptics>(journal)),
+      addresses(std::make_unique<DesktopAddressOpener>(journal, log, options.windowRunning)),
+      device(std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage,
+                                                 options.applicationId)) {}
+
+void Services::frame() {
+    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),
+                            haptics.get(),   addresses.get(), device.get()};
+    for (Service* s : all)
+        if (s) s->frame();
+}
+
+DesktopPublisher* Services::desktopPublisher() const {
+    return dynamic_cast<DesktopPublisher*>(publisher.get());
+}
+
+DesktopRewardedAds* Services::desktopAds() const {
+    return dynamic_cast<DesktopRewardedAds*>(ads.get());
+}
+
+DesktopAddressOpener* Services::desktopAddresses() const {
+    return dynamic_cast<DesktopAddressOpener*>(addresses.get());
+}
+
+} // namespace pp
