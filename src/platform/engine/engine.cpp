@@ -125,8 +125,8 @@ void Engine::runFrame(float realSeconds) {
     renderRequested_ = false;
 
     // 10. end of frame
-    scene_->processDestructions();
-    sequences_.reapDead();
+    scene_->processDestructions(); // reaps the sequences and tweens of what it deletes
+    sequences_.dropFinished();
     tweens_->reapDead();
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);

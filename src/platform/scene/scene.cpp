@@ -290,22 +290,25 @@ void Scene::killTree(GameObject& o) {
     for (std::size_t i = 0; i < o.children_.size(); ++i) killTree(*o.children_[i]);
 }
 
-void Scene::destroyNow(GameObject& o) {
-    killTree(o);
+void Scene::destroyBatch(const std::vector<GameObject*>& objects) {
+    for (GameObject* o : objects) killTree(*o);
     std::function<void(GameObject&)> unmark = [&](GameObject& g) {
         byId_.erase(g.id_);
         g.life_->alive = false;
         for (auto& c : g.components_) c->life_->alive = false;
         for (auto& ch : g.children_) unmark(*ch);
     };
-    unmark(o);
+    for (GameObject* o : objects) unmark(*o);
     // sequences of the dying components end before the components are deleted: their
-    // coroutine frames' destructors may still touch them
+    // coroutine frames' destructors may still touch them (once per batch: each call
+    // looks at every live sequence and tween)
     engine_.sequences().reapDead();
     engine_.tweens().reapDead();
-    auto& sib = o.siblings();
-    auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == &o; });
-    if (it != sib.end()) sib.erase(it); // deletes the tree
+    for (GameObject* o : objects) {
+        auto& sib = o->siblings();
+        auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == o; });
+        if (it != sib.end()) sib.erase(it); // deletes the tree
+    }
 }
 
 bool Scene::processDestructions() {
@@ -315,6 +318,7 @@ bool Scene::processDestructions() {
         any = true;
         auto comps = std::move(pendingComponents_);
         pendingComponents_.clear();
+        std::vector<Component*> dying;
         for (Component* c : comps) {
             // a component whose object is going too dies with it below
             if (c->object_->destroyRequested_) continue;
@@ -323,21 +327,30 @@ bool Scene::processDestructions() {
                 c->destroyed();
             }
             c->life_->alive = false;
+            dying.push_back(c);
+        }
+        if (!dying.empty()) {
+            engine_.sequences().reapDead();
+            engine_.tweens().reapDead();
+        }
+        for (Component* c : dying) {
             auto& list = c->object_->components_;
             std::erase_if(list, [c](auto& p) { return p.get() == c; });
         }
-        auto objs = std::move(pendingObjects_);
+
+        auto ids = std::move(pendingObjects_);
         pendingObjects_.clear();
-        for (ObjectId id : objs) {
-            // objects deleted with an ancestor are no longer found
+        std::vector<GameObject*> batch;
+        for (ObjectId id : ids) {
             GameObject* o = findById(id);
             if (!o) continue;
+            // one that goes with an ancestor is deleted with it
             bool ancestorPending = false;
             for (GameObject* p = o->parent_; p; p = p->parent_)
                 if (p->destroyRequested_) ancestorPending = true;
-            if (ancestorPending) continue;
-            destroyNow(*o);
+            if (!ancestorPending) batch.push_back(o);
         }
+        if (!batch.empty()) destroyBatch(batch);
     }
     return any;
 }
@@ -345,18 +358,12 @@ bool Scene::processDestructions() {
 void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<GameObject>>& roots) {
     for (auto& s : engine_.systems()) s->sceneUnloading();
     // unload: every root not kept across loads goes now, hooks and all
-    for (std::size_t i = 0; i < roots_.size();) {
-        if (roots_[i]->keep_) {
-            ++i;
-            continue;
-        }
-        GameObject& o = *roots_[i];
-        if (!o.destroyRequested_) {
-            o.destroyRequested_ = true;
-            for (auto& s : engine_.systems()) s->objectLeaving(o);
-        }
-        destroyNow(o);
-    }
+    std::vector<GameObject*> unloading;
+    for (auto& r : roots_)
+        if (!r->keep_) unloading.push_back(r.get());
+    for (GameObject* o : unloading)
+        if (!o->destroyRequested_) requestDestroy(*o);
+    destroyBatch(unloading); // their pending ids now find nothing
     processDestructions();
     pendingObjects_.clear();
     pendingComponents_.clear();
@@ -382,7 +389,12 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
 }
 
 void Scene::clearAll() {
-    while (!roots_.empty()) destroyNow(*roots_.back());
+    // destroyed() hooks could make objects: go on until none are left
+    while (!roots_.empty()) {
+        std::vector<GameObject*> all;
+        for (auto& r : roots_) all.push_back(r.get());
+        destroyBatch(all);
+    }
     pendingObjects_.clear();
     pendingComponents_.clear();
 }

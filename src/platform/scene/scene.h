@@ -84,7 +84,7 @@ public:
 private:
     std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneContext& ctx);
     void copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx);
-    void destroyNow(GameObject& o);
+    void destroyBatch(const std::vector<GameObject*>& objects);
     void killTree(GameObject& o);
     template <class F> void forEachActive(F&& f) const;
     void collect(HookMask hook, bool needStarted);

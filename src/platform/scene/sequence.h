@@ -57,6 +57,7 @@ public:
         Handle current; // the innermost running or waiting coroutine
         Wait wait;
         SequenceRunner* runner = nullptr;
+        std::size_t index = 0; // position in the runner's lists
         bool running = false;
         bool cancelled = false;
         bool done = false;
@@ -137,6 +138,10 @@ WaitAwaiter waitUntil(std::function<bool()> condition);
 WaitAwaiter waitFrames(int n = 1);
 
 /// Runs the started sequences. The engine owns one; components use startSequence().
+///
+/// Per frame it looks at every live sequence, so the data it reads for that sits in one
+/// compact array (`slots_`): a sequence waiting on time costs a comparison, and only one
+/// that is due is touched further.
 class SequenceRunner {
 public:
     explicit SequenceRunner(const Clock& clock) : clock_(clock) {}
@@ -152,18 +157,34 @@ public:
     bool running(SequenceHandle handle) const;
     /// Resumes every sequence whose wait is due (the frame's sequence phase).
     void resumeDue();
-    /// Ends sequences whose owner has died (after destructions and scene loads).
+    /// Ends sequences whose owner has died. The scene calls it whenever owners die,
+    /// before their components are deleted.
     void reapDead();
+    /// Drops finished and cancelled sequences (cheap when there are none).
+    void dropFinished();
     void clear();
     std::size_t size() const { return tasks_.size(); }
     const Clock& clock() const { return clock_; }
 
+    // for the waits: a task's wait changed
+    void waitBegan(Sequence::Task& task);
+
 private:
-    bool due(const Sequence::Task& t) const;
+    struct Slot {
+        double until;         // for time waits
+        std::int64_t frame;   // the frame the wait began in
+        Wait::Kind kind;
+        bool finished;        // done or cancelled: dropped at the next dropFinished
+    };
+    bool due(const Slot& s, const Sequence::Task& t) const;
     void resume(Sequence::Task& t);
+    void finish(Sequence::Task& t);
     void destroyTask(Sequence::Task& t);
+    template <class Pred> void erase(Pred dead);
     const Clock& clock_;
     std::vector<std::unique_ptr<Sequence::Task>> tasks_;
+    std::vector<Slot> slots_; // parallel to tasks_
+    std::size_t finished_ = 0;
     std::uint64_t lastId_ = 0;
 };
 

@@ -15,7 +15,9 @@ struct Curve {
     std::string_view name;
     float (*run)(float);
 };
-template <class Easing> float runCurve(float t) { return Easing::run(t, 0.f, 1.f); }
+template <class Easing> float runCurve(float t) {
+    return Easing::run(t, 0.f, 1.f);
+}
 
 constexpr std::array kCurves{
     Curve{Ease::Linear, "Linear", &runCurve<E::linearEasing>},
@@ -66,7 +68,9 @@ const Curve& curveOf(Ease e) {
 }
 } // namespace
 
-std::string_view easeName(Ease e) { return curveOf(e).name; }
+std::string_view easeName(Ease e) {
+    return curveOf(e).name;
+}
 
 std::optional<Ease> easeFromName(std::string_view name) {
     for (auto& c : kCurves) {

@@ -7,6 +7,8 @@
 
 namespace pp {
 
+// The curves in their families, one family a line.
+// clang-format off
 enum class Ease {
     Linear,
     InQuad, OutQuad, InOutQuad,
@@ -20,6 +22,7 @@ enum class Ease {
     InElastic, OutElastic, InOutElastic,
     InBounce, OutBounce, InOutBounce,
 };
+// clang-format on
 
 /// The tweening service's own default curve.
 constexpr Ease kDefaultEase = Ease::OutQuad;

@@ -12,25 +12,9 @@
 #include "platform/services/journal.h"
 #include "platform/time/clock.h"
 
+#include "support/temp_dir.h"
+
 namespace pp::test {
-
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pp-services-XXXXXX");
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 /// Clock, journal and a log that keeps stderr clean (the journal still records it).
 struct JournalRig {
