@@ -1,0 +1,87 @@
+// Swipe recognition shared by the number-merging board, the pins and the phone cover.
+// Each of them carries the fields of SwipeFields under the same names, reads touches with
+// readSwipeTouches() while its own gate is open, and is told of a swipe through its
+// OnSwipeUp / OnSwipeDown / OnSwipeLeft / OnSwipeRight.
+//
+// Touches only: a mouse produces no swipe. Positions are screen pixels, y up, so a
+// positive y difference is an upward movement of the finger.
+#pragma once
+
+#include <cmath>
+
+#include "platform/input/input.h"
+#include "platform/math/vec.h"
+#include "platform/scene/registry.h"
+
+namespace pp {
+
+enum class SwipeForm {
+    FourWay,    // board and pins: the reference moves to each reported swipe's end
+    UpwardOnly, // the cover: only upward swipes, the reference stays at the press
+};
+
+struct SwipeFields {
+    Vec2 fingerUp;   // runtime: where the touch began, or where the last swipe ended
+    Vec2 fingerDown; // runtime: the latest touch position
+    bool detectSwipeOnlyAfterRelease = false; // only lifting the finger reports
+    float SWIPE_THRESHOLD = 20;               // pixels along the dominant axis, exceeded
+
+    float verticalMove() const { return std::fabs(fingerDown.y - fingerUp.y); }
+    float horizontalValMove() const { return std::fabs(fingerDown.x - fingerUp.x); }
+};
+
+/// Registers the swipe fields on a user component (call inside its describe()).
+template <class T> void describeSwipeFields(Describe<T>& d) {
+    d.authored("detectSwipeOnlyAfterRelease", static_cast<bool T::*>(&SwipeFields::detectSwipeOnlyAfterRelease))
+        .authored("SWIPE_THRESHOLD", static_cast<float T::*>(&SwipeFields::SWIPE_THRESHOLD))
+        .runtime("fingerUp", static_cast<Vec2 T::*>(&SwipeFields::fingerUp))
+        .runtime("fingerDown", static_cast<Vec2 T::*>(&SwipeFields::fingerDown));
+}
+
+/// Compares fingerDown with fingerUp and calls at most one of the user's handlers. All
+/// comparisons are strict: exactly the threshold, or a diagonal, reports nothing.
+template <class User> void checkSwipe(User& u, SwipeForm form) {
+    const float dy = u.fingerDown.y - u.fingerUp.y, dx = u.fingerDown.x - u.fingerUp.x;
+    const float v = std::fabs(dy), h = std::fabs(dx);
+    if (form == SwipeForm::UpwardOnly) {
+        if (v > u.SWIPE_THRESHOLD && v > h && dy > 0) u.OnSwipeUp();
+        return;
+    }
+    if (v > u.SWIPE_THRESHOLD && v > h) {
+        if (dy > 0) u.OnSwipeUp();
+        else if (dy < 0) u.OnSwipeDown();
+        u.fingerUp = u.fingerDown;
+    } else if (h > u.SWIPE_THRESHOLD && h > v) {
+        if (dx > 0) u.OnSwipeRight();
+        else if (dx < 0) u.OnSwipeLeft();
+        u.fingerUp = u.fingerDown;
+    }
+}
+
+/// One frame of touch processing, for a user whose gate is open. Every touch shares the
+/// one pair of points, in the order the input lists them. Users with a `swiping` flag (the
+/// pins and the cover) have it cleared when a touch ends.
+template <class User> void readSwipeTouches(User& u, const Input& input, SwipeForm form) {
+    for (const Touch& t : input.touches()) {
+        switch (t.phase) {
+        case TouchPhase::Began:
+            u.fingerUp = u.fingerDown = t.position;
+            break;
+        case TouchPhase::Moved:
+            if (!u.detectSwipeOnlyAfterRelease) {
+                u.fingerDown = t.position;
+                checkSwipe(u, form);
+            }
+            break;
+        case TouchPhase::Ended:
+            if constexpr (requires { u.swiping; }) u.swiping = false;
+            u.fingerDown = t.position;
+            checkSwipe(u, form);
+            break;
+        case TouchPhase::Stationary:
+        case TouchPhase::Canceled: break;
+        }
+    }
+}
+
+} // namespace pp
