@@ -56,6 +56,8 @@ public:
     virtual void render() {}                     // phase 9
     /// An object's destruction was requested: it leaves the system at once.
     virtual void objectLeaving(GameObject&) {}
+    /// A component's own destruction was requested (its object stays): it leaves at once.
+    virtual void componentLeaving(Component&) {}
     virtual void layerChanged(GameObject&) {}
     /// The scene is about to be replaced (after objectLeaving for each destroyed object).
     virtual void sceneUnloading() {}

@@ -80,6 +80,8 @@ public:
     bool isActiveAndEnabled() const;
     bool wasCreated() const { return created_; }
     bool wasStarted() const { return started_; }
+    /// Its destruction (or its object's) was requested; it goes at the end of the frame.
+    bool destroyRequested() const;
     const LifeTokenPtr& lifeToken() const { return life_; }
     const TypeInfo& type() const { return *type_; }
     HookMask hooks() const { return hooks_; }

@@ -180,7 +180,8 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo
     c->hooks_ = type.hooks;
     Component& ref = *c;
     components_.push_back(std::move(c));
-    if (inScene_ && activeInHierarchy_) {
+    // an object on its way out takes no new life
+    if (inScene_ && activeInHierarchy_ && !destroyRequested_) {
         ref.created_ = true;
         ref.created();
     }
@@ -211,6 +212,8 @@ void GameObject::keepAcrossLoads() {
 Component::~Component() { life_->alive = false; }
 
 Engine& Component::engine() const { return object_->engine(); }
+
+bool Component::destroyRequested() const { return destroyRequested_ || object_->destroyRequested(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
 

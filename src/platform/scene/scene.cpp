@@ -277,6 +277,7 @@ void Scene::requestDestroy(GameObject& o) {
 void Scene::requestDestroy(Component& c) {
     if (c.destroyRequested_) return;
     c.destroyRequested_ = true;
+    for (auto& s : engine_.systems()) s->componentLeaving(c);
     pendingComponents_.push_back(&c);
 }
 
@@ -356,13 +357,14 @@ bool Scene::processDestructions() {
 }
 
 void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<GameObject>>& roots) {
-    for (auto& s : engine_.systems()) s->sceneUnloading();
-    // unload: every root not kept across loads goes now, hooks and all
+    // unload: every root not kept across loads goes now, hooks and all; systems hear of
+    // each leaving object (children too), then of the unload
     std::vector<GameObject*> unloading;
     for (auto& r : roots_)
         if (!r->keep_) unloading.push_back(r.get());
     for (GameObject* o : unloading)
         if (!o->destroyRequested_) requestDestroy(*o);
+    for (auto& s : engine_.systems()) s->sceneUnloading();
     destroyBatch(unloading); // their pending ids now find nothing
     processDestructions();
     pendingObjects_.clear();
