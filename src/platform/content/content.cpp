@@ -91,7 +91,7 @@ public:
                     return;
                 }
                 if (slash != std::string::npos) {
-                    Scope s{{t}};
+                    Scope s{{t}, {}};
                     t = findInScope(s, t->name() + "/" + rest.substr(slash + 1));
                     if (!t) {
                         errors_.push_back({file, at, "the template \"" + name + "\" has no object at \"" + path + "\""});
