@@ -7,6 +7,8 @@
 
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "platform/scene/actions.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
@@ -132,6 +134,18 @@ std::optional<TouchPhase> phaseByName(std::string_view n) {
     if (n == "ended") return TouchPhase::Ended;
     if (n == "canceled") return TouchPhase::Canceled;
     return std::nullopt;
+}
+
+RenderSystem& renderSystemOf(Engine& engine) {
+    auto* rs = engine.system<RenderSystem>();
+    if (!rs) fail("this needs the render system, which this engine does not have");
+    return *rs;
+}
+
+Camera& mainCameraOf(Engine& engine) {
+    Camera* c = Camera::findMain(engine.scene());
+    if (!c) fail("there is no active camera in the scene");
+    return *c;
 }
 
 } // namespace
@@ -340,10 +354,47 @@ Json Console::handle(std::string_view line) {
             if (w.size() == 2) engine_.journal().clear();
         } else if (cmd == "screenshot") {
             if (w.size() != 2) fail("screenshot FILE");
-            if (!screenshot) fail("screenshots need the renderer, which this build does not have yet");
-            if (std::string e = screenshot(std::string(w[1])); !e.empty()) fail(e);
+            std::string file(w[1]);
+            if (screenshot) {
+                if (std::string e = screenshot(file); !e.empty()) fail(e);
+            } else {
+                std::string error;
+                if (!renderSystemOf(engine_).saveScreenshot(file, error, true)) fail(error);
+            }
+            ok["file"] = file;
         } else if (cmd == "screen" || cmd == "tap") {
-            fail(std::string(cmd) + " needs the renderer, which this build does not have yet");
+            if (w.size() != 2) fail(std::string(cmd) + " ID|PATH");
+            GameObject* o = object(w[1]);
+            auto bounds = renderSystemOf(engine_).screenBounds(*o);
+            if (!bounds)
+                fail("the object \"" + o->name() +
+                     "\" has no place on the screen (no camera, or not drawn)");
+            Vec2 p = bounds->centre();
+            ok["position"] = {p.x, p.y};
+            if (cmd == "screen") {
+                ok["min"] = {bounds->min.x, bounds->min.y};
+                ok["max"] = {bounds->max.x, bounds->max.y};
+            } else {
+                // one finger: down for a frame, then up for a frame
+                for (bool down : {true, false}) {
+                    engine_.input().queuePointer(down ? PointerAction::Down : PointerAction::Up, p);
+                    engine_.input().queueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+                    engine_.runFrame(1.f / 60.f);
+                }
+                ok["frame"] = engine_.clock().frame();
+            }
+        } else if (cmd == "worldtoscreen") {
+            if (w.size() != 3 && w.size() != 4) fail("worldtoscreen X Y [Z]");
+            Vec3 world{realNumber(w[1], "x"), realNumber(w[2], "y"),
+                       w.size() == 4 ? realNumber(w[3], "z") : 0.f};
+            Vec3 s = mainCameraOf(engine_).worldToScreen(world);
+            ok["screen"] = {s.x, s.y};
+            ok["depth"] = s.z;
+        } else if (cmd == "screentoworld") {
+            if (w.size() != 3 && w.size() != 4) fail("screentoworld X Y [DEPTH]");
+            Vec2 s{realNumber(w[1], "x"), realNumber(w[2], "y")};
+            float depth = w.size() == 4 ? realNumber(w[3], "depth") : 0.f;
+            ok["world"] = vec3(mainCameraOf(engine_).screenToWorld(s, depth));
         } else if (cmd == "load") {
             if (w.size() != 2) fail("load SCENE");
             std::string name(w[1]);

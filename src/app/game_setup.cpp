@@ -1,6 +1,7 @@
 #include "app/game_setup.h"
 
 #include "platform/engine/engine.h"
+#include "platform/setup.h"
 
 namespace pp {
 
@@ -8,6 +9,6 @@ void registerGameTypes(Registry&) {
     // each game subsystem's registration list is called here as it lands
 }
 
-void setUpGame(Engine&) {}
+void setUpGame(Engine& engine) { addPlatformSystems(engine); }
 
 } // namespace pp

@@ -1,7 +1,8 @@
 // pocketphone: the game. With --headless it runs the real game loop without a window,
-// driven by the automation console (--console); `validate` checks every content file;
-// `events` prints the analytics outbox.
+// driven by the automation console (--console) or taking one screenshot (--screenshot);
+// `validate` checks every content file; `events` prints the analytics outbox.
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 #include "app/window_loop.h"
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
+#include "platform/render/render_system.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -53,6 +55,22 @@ int main(int argc, char** argv) {
     app.add_option("--remote", options.remoteOverrides, "remote-configuration integer KEY=VALUE");
     app.add_option("--ads", ads, "rewarded videos available: on|off")->check(CLI::IsMember({"on", "off"}));
     app.add_option("--scene", scene, "scene to start in (default: the project's start scene)");
+    std::string mouseTouch = "on", screenshot, journalFile, readyFile;
+    int frames = 0;
+    app.add_option("--mouse-touch", mouseTouch,
+                   "in the window, the mouse also drives touch 0: on|off")
+        ->check(CLI::IsMember({"on", "off"}))
+        ->capture_default_str();
+    app.add_option(
+        "--screenshot", screenshot,
+        "save a PNG: headless after --frames frames (then exit), in the window when it closes");
+    app.add_option("--frames", frames,
+                   "frames before the headless screenshot (default 1), or before the window closes")
+        ->check(CLI::Range(1, 1000000));
+    app.add_option("--journal-file", journalFile,
+                   "write the journal as JSON to this file when the game ends");
+    app.add_option("--ready-file", readyFile,
+                   "write this file once the window has shown its first frame (tests)");
 
     std::string validateDir;
     auto* validate = app.add_subcommand("validate", "check every content file and print every error");
@@ -111,14 +129,52 @@ int main(int argc, char** argv) {
     options.headless = headless;
     pp::Engine engine(options);
     pp::registerGameTypes(engine.registry());
+    // both calls keep what is there already: harmless once start-up registers and adds them
+    pp::registerRenderTypes(engine.registry());
     pp::setUpGame(engine);
-    if (!engine.loadStartScene()) std::cerr << "pocketphone: the start scene could not be loaded\n";
+    pp::RenderSystem& render = pp::addRenderSystem(engine);
 
+    int code = 0;
     if (headless) {
-        if (console) return pp::runConsole(engine);
-        // without the console, a headless run plays a few seconds and ends
-        for (int i = 0; i < 180; ++i) engine.runFrame(1.f / 60.f);
-        return 0;
+        if (!engine.loadStartScene())
+            std::cerr << "pocketphone: the start scene could not be loaded\n";
+        if (!screenshot.empty()) {
+            const int n = frames > 0 ? frames : 1;
+            for (int i = 0; i < n; ++i) {
+                if (i == n - 1) engine.requestRender();
+                engine.runFrame(1.f / 60.f);
+            }
+            std::string error;
+            if (!render.saveScreenshot(screenshot, error, false)) {
+                std::cerr << "pocketphone: " << error << '\n';
+                code = 1;
+            }
+        } else if (console) {
+            code = pp::runConsole(engine);
+        } else {
+            // without the console, a headless run plays a few seconds and ends
+            for (int i = 0; i < 180; ++i)
+                engine.runFrame(1.f / 60.f);
+        }
+    } else {
+        // the window opens before the start scene loads, so that textures go to its renderer
+        pp::WindowOptions wo;
+        wo.size = windowSize;
+        wo.mouseTouch = mouseTouch == "on";
+        wo.frames = frames;
+        wo.screenshot = screenshot;
+        wo.readyFile = readyFile;
+        code = pp::runWindow(engine, wo);
     }
-    return pp::runWindow(engine, windowSize);
+    if (!journalFile.empty()) {
+        std::ofstream out(journalFile);
+        out << engine.journal().toJson().dump(1, ' ', false,
+                                              nlohmann::json::error_handler_t::replace)
+            << '\n';
+        if (!out) {
+            std::cerr << "pocketphone: cannot write the journal to " << journalFile << '\n';
+            if (!code) code = 1;
+        }
+    }
+    return code;
 }

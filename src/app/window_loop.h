@@ -1,10 +1,30 @@
-// The desktop window: runs frames at the display's pace until the window closes.
+// The desktop window: a portrait SDL2 window (resizable, high-DPI aware) showing the
+// logical phone screen scaled to fit with bars, running frames at the display's pace
+// (vsync, else about 60 a second) until the window closes or Escape is pressed.
+//
+// A minimised or unfocused window waits for events instead of spinning a core, runs frames
+// only for the input that arrives, and tells the ad service that the application paused
+// and resumed. F3 shows the frame-time overlay. Input rules: see window_input.h.
 #pragma once
+
+#include <filesystem>
 
 #include "platform/math/vec.h"
 
 namespace pp {
+
 class Engine;
-/// Opens the window and plays; returns the process exit code.
-int runWindow(Engine& engine, Vec2i windowSize);
+
+struct WindowOptions {
+    Vec2i size{540, 960};   // window points
+    bool mouseTouch = true; // the mouse also drives touch 0
+    bool vsync = true;
+    int frames = 0;                   // > 0: close after this many frames
+    std::filesystem::path screenshot; // saved from the last frame when the window closes
+    std::filesystem::path readyFile;  // written once the first frame is shown (tests)
+};
+
+/// Opens the window, loads the start scene and plays; returns the process exit code.
+int runWindow(Engine& engine, const WindowOptions& options);
+
 } // namespace pp

@@ -1,0 +1,133 @@
+// RenderSystem: the presentation's drawing, in frame phase 9 (headless: only in frames
+// where engine.requestRender() was called, or on drawNow()).
+//
+// Each drawing: clear to the art's background gradient (the main camera's colours), draw
+// the world through the main camera (every enabled WorldDrawable on an active object,
+// sorted by sorting layer, order in layer, then farther first, then hierarchy order), run
+// the overlay passes in the order added (the interface canvases), then the rewarded-video
+// overlay and the frame-time overlay (F3).
+//
+// Ownership: the system owns the Renderer (headless: a software one made on first use),
+// its own TextShaper for the overlays, and the sprite size cache. Overlay passes and bounds
+// sources are kept for the system's life; they must not outlive what they capture.
+// Not allowed: drawing from inside a component hook (a pass walks the live tree).
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/render/camera.h"
+#include "platform/render/overlays.h"
+#include "platform/render/renderer.h"
+#include "platform/render/sprite_files.h"
+#include "platform/render/world_draw.h"
+#include "platform/text/text.h"
+
+namespace pp {
+
+struct RenderOptions {
+    /// Whether a rewarded video plays through by itself. Default: in a window yes; headless
+    /// no (the console's `ad reward` / `ad close` end it, so scripted runs stay in control).
+    std::optional<bool> playAdVideos;
+};
+
+class RenderSystem final : public EngineSystem {
+public:
+    RenderSystem(Engine& engine, RenderOptions options = {});
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void lateWork() override; // the rewarded video advances
+    void render() override;   // phase 9
+
+    /// Draws the current state now, outside a frame (headless screenshots).
+    void drawNow();
+    /// The renderer; headless, a software one is made on first use. nullptr only when SDL
+    /// cannot make one (logged once).
+    Renderer* renderer();
+    /// Draws with `renderer` from now on (the window's). Textures of the previous renderer
+    /// are gone: set it before the first frame.
+    void setRenderer(std::unique_ptr<Renderer> renderer);
+    /// The overlays' shaper (made on first use).
+    TextShaper& textShaper();
+    SpriteSizes& spriteSizes() { return sprites_; }
+
+    using Pass = std::function<void(Renderer&)>;
+    /// A pass drawn after the world, in the order added (the interface canvases).
+    void addOverlayPass(Pass pass);
+
+    // ---- the world on screen ----
+    Camera* mainCamera() const;
+    /// Where an object shows on screen: a bounds source's answer (the interface), else its
+    /// world drawables' bounds, else its position (an interface object's position is in
+    /// screen pixels; a world object's goes through the main camera). nullopt without either.
+    std::optional<ScreenRect> screenBounds(GameObject& object);
+    using BoundsSource = std::function<std::optional<ScreenRect>(GameObject&)>;
+    void addScreenBoundsSource(BoundsSource source);
+    /// Objects whose world drawables cover a screen point, top-most first (the pointer over
+    /// sprites where no collider answers).
+    std::vector<GameObject*> objectsAt(Vec2 screen);
+
+    // ---- screenshots ----
+    /// Saves a PNG of the last drawing, or of the current state drawn now.
+    bool saveScreenshot(const std::filesystem::path& file, std::string& error, bool drawFirst);
+    /// Drawings made so far.
+    std::uint64_t drawings() const { return drawings_; }
+
+    // ---- overlays ----
+    AdVideoOverlay& adOverlay() { return ad_; }
+    /// True while a rewarded video covers the screen (it takes the pointer then).
+    bool adVideoShowing() const;
+    /// A press while a video shows goes to the overlay; true when it took it.
+    bool adPress(Vec2 screen);
+    void toggleFrameStats() { stats_.visible = !stats_.visible; }
+    bool frameStatsVisible() const { return stats_.visible; }
+    /// The window loop's measure of a frame: its whole length and the time runFrame took
+    /// (the render time inside it is measured here).
+    void noteLoopTimes(float frameSeconds, float runFrameSeconds);
+    float lastRenderSeconds() const { return lastRenderSeconds_; }
+
+private:
+    struct Item {
+        DrawOrder order;
+        std::uint32_t sequence;
+        WorldDrawable* drawable;
+        GameObject* object;
+    };
+    void draw(Renderer& r);
+    void drawBackground(Renderer& r, Colour top, Colour bottom);
+    void collect(const OrthoView& view);
+
+    Engine& engine_;
+    RenderOptions options_;
+    std::unique_ptr<Renderer> renderer_;
+    bool rendererFailed_ = false;
+    std::unique_ptr<TextShaper> shaper_;
+    SpriteSizes sprites_;
+    std::vector<Pass> passes_;
+    std::vector<BoundsSource> boundsSources_;
+    std::vector<Item> items_;       // reused every drawing
+    std::vector<GameObject*> walk_; // reused every drawing
+    DrawScratch scratch_;
+    TextureId background_ = 0; // the background gradient, of renderer_
+    Colour backgroundTop_, backgroundBottom_;
+    AdVideoOverlay ad_;
+    FrameStatsOverlay stats_;
+    std::uint64_t drawings_ = 0;
+    float lastRenderSeconds_ = 0;
+};
+
+/// Adds the render system to the engine (once; a second call answers the first).
+RenderSystem& addRenderSystem(Engine& engine, RenderOptions options = {});
+/// The render module's component and record types, and the "materials" asset folder.
+void registerRenderTypes(Registry& registry);
+
+} // namespace pp

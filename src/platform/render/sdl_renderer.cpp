@@ -1,0 +1,547 @@
+#include "platform/render/sdl_renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/render/sprite_files.h"
+
+namespace pp {
+
+namespace {
+
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using TexturePtr = std::unique_ptr<SDL_Texture, TextureDeleter>;
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Uint8 channel(float v) {
+    return Uint8(std::clamp(std::lround(v * 255.f), 0l, 255l));
+}
+SDL_Color sdlColour(Colour c) {
+    return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
+}
+
+bool isSvg(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string ext = path.substr(path.size() - 4);
+    for (char& c : ext)
+        c = char(std::tolower((unsigned char)c));
+    return ext == ".svg";
+}
+
+bool readFile(const std::filesystem::path& p, std::string& out) {
+    std::ifstream f(p, std::ios::binary);
+    if (!f) return false;
+    out.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    return true;
+}
+
+/// A straight-alpha RGBA surface viewing `image`'s pixels (no copy).
+SurfacePtr viewImage(const ImageRGBA& image) {
+    return SurfacePtr(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
+        image.width * 4, SDL_PIXELFORMAT_RGBA32));
+}
+
+bool imageValid(const ImageRGBA& image) {
+    return image.width > 0 && image.height > 0 &&
+           image.pixels.size() == std::size_t(image.width) * std::size_t(image.height) * 4;
+}
+
+ImageRGBA surfaceToImage(SDL_Surface* s) {
+    ImageRGBA out;
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0));
+    if (!rgba) return out;
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    SDL_LockSurface(rgba.get());
+    for (int y = 0; y < out.height; ++y)
+        std::memcpy(out.pixels.data() + std::size_t(y) * out.width * 4,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + std::size_t(y) * rgba->pitch,
+                    std::size_t(out.width) * 4);
+    SDL_UnlockSurface(rgba.get());
+    return out;
+}
+
+} // namespace
+
+struct SdlRenderer::Impl {
+    SdlRendererOptions options;
+    SDL_Window* window = nullptr; // not owned
+    SurfacePtr surface;           // headless target
+    SDL_Renderer* renderer = nullptr;
+    TexturePtr canvas; // window target
+    bool vsync = false;
+
+    struct Slot {
+        TexturePtr texture;
+        Vec2i size;
+        bool opaque = false; // every pixel opaque: drawn without blending when untinted
+    };
+    std::unordered_map<TextureId, Slot> textures;
+    TextureId nextId = 1;
+    struct SpriteEntry {
+        Vec2i bucket; // {0,0} for files drawn at their own size
+        TextureId texture;
+    };
+    std::unordered_map<std::string, std::vector<SpriteEntry>>
+        sprites; // by path: no allocation to find one
+    std::unordered_map<std::string, Vec2i> naturalSizes;
+    std::unordered_set<std::string> badFiles;
+    std::vector<SDL_Vertex> vertices; // reused: a steady frame does not allocate
+    std::vector<int> indices;
+    Counters counters;
+    std::vector<TexturedDraw>* record = nullptr;
+
+    ~Impl() {
+        textures.clear();
+        canvas.reset();
+        if (renderer) SDL_DestroyRenderer(renderer);
+    }
+
+    void log(const std::string& line) const {
+        if (options.log) options.log(line);
+    }
+    float height() const { return float(options.screen.y); }
+    SDL_FPoint toSdl(Vec2 p) const { return {p.x, height() - p.y}; }
+
+    SDL_Texture* find(TextureId id) const {
+        auto it = textures.find(id);
+        return it == textures.end() ? nullptr : it->second.texture.get();
+    }
+
+    TexturePtr upload(SDL_Surface* s) {
+        TexturePtr t(SDL_CreateTextureFromSurface(renderer, s));
+        if (!t) {
+            log(std::string("renderer: cannot make a texture: ") + SDL_GetError());
+            return t;
+        }
+        SDL_SetTextureBlendMode(t.get(), SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeLinear);
+        ++counters.textureUploads;
+        return t;
+    }
+
+    TextureId add(SDL_Surface* s, bool opaque = false) {
+        TexturePtr t = upload(s);
+        if (!t) return 0;
+        TextureId id = nextId++;
+        textures[id] = {std::move(t), {s->w, s->h}, opaque};
+        return id;
+    }
+
+    /// An opaque upright rectangle is a plain fill, which SDL does at memory speed.
+    bool fillUprightRect(const Vec2* p, SDL_Color c) {
+        float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+        for (int i = 1; i < 4; ++i) {
+            x0 = std::min(x0, p[i].x), x1 = std::max(x1, p[i].x);
+            y0 = std::min(y0, p[i].y), y1 = std::max(y1, p[i].y);
+        }
+        // every corner on the bounds' corners, and the four distinct
+        int corners = 0;
+        for (int i = 0; i < 4; ++i) {
+            bool onX = p[i].x == x0 || p[i].x == x1, onY = p[i].y == y0 || p[i].y == y1;
+            if (!onX || !onY) return false;
+            corners |= 1 << ((p[i].x == x1) * 2 + (p[i].y == y1));
+        }
+        if (corners != 0xF) return false;
+        SDL_FRect r{x0, height() - y1, x1 - x0, y1 - y0};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRectF(renderer, &r);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        ++counters.drawCalls;
+        return true;
+    }
+
+    /// An upright quad showing an upright part of its texture is a plain (scaled) copy,
+    /// which SDL's blitters do several times faster than triangles.
+    bool copyUpright(TextureId id, const Quad& q, Colour tint) {
+        const auto& c = q.corners;
+        constexpr float eps = 1e-3f;
+        if (std::fabs(c[0].y - c[1].y) > eps || std::fabs(c[2].y - c[3].y) > eps ||
+            std::fabs(c[0].x - c[3].x) > eps || std::fabs(c[1].x - c[2].x) > eps ||
+            !(c[1].x > c[0].x) || !(c[3].y > c[0].y))
+            return false;
+        auto it = textures.find(id);
+        if (it == textures.end()) return true; // nothing to draw
+        Slot& slot = it->second;
+        const float u0 = std::min(q.uvMin.x, q.uvMax.x), u1 = std::max(q.uvMin.x, q.uvMax.x);
+        const float v0 = std::min(q.uvMin.y, q.uvMax.y), v1 = std::max(q.uvMin.y, q.uvMax.y);
+        if (u0 < 0 || v0 < 0 || u1 > 1 || v1 > 1) return false; // wrapping is not a copy
+        SDL_Rect src{int(std::lround(u0 * slot.size.x)), int(std::lround(v0 * slot.size.y)), 0, 0};
+        src.w = int(std::lround(u1 * slot.size.x)) - src.x;
+        src.h = int(std::lround(v1 * slot.size.y)) - src.y;
+        if (src.w <= 0 || src.h <= 0) return true;
+        SDL_FRect dst{c[0].x, height() - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
+        SDL_Color k = sdlColour(tint);
+        SDL_Texture* t = slot.texture.get();
+        SDL_SetTextureColorMod(t, k.r, k.g, k.b);
+        SDL_SetTextureAlphaMod(t, k.a);
+        SDL_SetTextureBlendMode(t, slot.opaque && k.a == 255 ? SDL_BLENDMODE_NONE
+                                                             : SDL_BLENDMODE_BLEND);
+        int flip = (q.uvMin.x > q.uvMax.x ? SDL_FLIP_HORIZONTAL : 0) |
+                   (q.uvMin.y > q.uvMax.y ? SDL_FLIP_VERTICAL : 0);
+        if (flip)
+            SDL_RenderCopyExF(renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        else
+            SDL_RenderCopyF(renderer, t, &src, &dst);
+        SDL_SetTextureColorMod(t, 255, 255, 255);
+        SDL_SetTextureAlphaMod(t, 255);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        ++counters.drawCalls;
+        if (record) record->push_back({id, {c[0].x, c[0].y}, {c[2].x, c[2].y}});
+        return true;
+    }
+
+    void noteBad(const std::string& path, const std::string& why) {
+        if (badFiles.insert(path).second)
+            log("sprite \"" + path + "\": " + why + "; drawn as nothing");
+    }
+
+    void record_(TextureId id, const SDL_Vertex* v, int n) {
+        if (!record || n == 0) return;
+        TexturedDraw d{id, {v[0].position.x, height() - v[0].position.y}, {}};
+        d.max = d.min;
+        for (int i = 1; i < n; ++i) {
+            Vec2 p{v[i].position.x, height() - v[i].position.y};
+            d.min = {std::min(d.min.x, p.x), std::min(d.min.y, p.y)};
+            d.max = {std::max(d.max.x, p.x), std::max(d.max.y, p.y)};
+        }
+        record->push_back(d);
+    }
+
+    void geometry(TextureId id, int vertexCount, bool useIndices) {
+        SDL_Texture* tex = id ? find(id) : nullptr;
+        if (id && !tex) return;
+        SDL_RenderGeometry(renderer, tex, vertices.data(), vertexCount,
+                           useIndices ? indices.data() : nullptr,
+                           useIndices ? int(indices.size()) : 0);
+        ++counters.drawCalls;
+        if (tex) record_(id, vertices.data(), vertexCount);
+    }
+};
+
+SdlRenderer::SdlRenderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlRenderer::~SdlRenderer() = default;
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(SdlRendererOptions options,
+                                                         std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    Vec2i s = impl->options.screen;
+    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, s.x, s.y, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface.get());
+    if (!impl->renderer) {
+        error = std::string("cannot make the software renderer: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window,
+                                                          SdlRendererOptions options, bool vsync,
+                                                          std::string& error) {
+    auto impl = std::make_unique<Impl>();
+    impl->options = std::move(options);
+    impl->window = window;
+    Uint32 flags = SDL_RENDERER_TARGETTEXTURE | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | flags);
+    if (!impl->renderer)
+        impl->renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | flags);
+    if (!impl->renderer) {
+        error = std::string("cannot make a renderer for the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
+        impl->vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
+    Vec2i s = impl->options.screen;
+    impl->canvas.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
+                                         SDL_TEXTUREACCESS_TARGET, s.x, s.y));
+    if (!impl->canvas) {
+        error = std::string("cannot make the screen canvas: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetTextureScaleMode(impl->canvas.get(), SDL_ScaleModeLinear);
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+}
+
+Vec2i SdlRenderer::screenSize() const {
+    return impl_->options.screen;
+}
+
+namespace {
+bool allOpaque(const ImageRGBA& image) {
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        if (image.pixels[i] != 255) return false;
+    return true;
+}
+} // namespace
+
+TextureId SdlRenderer::createTexture(const ImageRGBA& image) {
+    if (!imageValid(image)) return 0;
+    SurfacePtr s = viewImage(image);
+    return s ? impl_->add(s.get(), allOpaque(image)) : 0;
+}
+
+void SdlRenderer::updateTexture(TextureId id, const ImageRGBA& image) {
+    auto it = impl_->textures.find(id);
+    if (it == impl_->textures.end() || !imageValid(image)) return;
+    SurfacePtr s = viewImage(image);
+    if (!s) return;
+    TexturePtr t = impl_->upload(s.get());
+    if (!t) return;
+    it->second = {std::move(t), {image.width, image.height}, allOpaque(image)};
+}
+
+void SdlRenderer::releaseTexture(TextureId id) {
+    impl_->textures.erase(id);
+}
+
+Vec2i SdlRenderer::textureSize(TextureId id) const {
+    auto it = impl_->textures.find(id);
+    return it == impl_->textures.end() ? Vec2i{} : it->second.size;
+}
+
+Vec2i SdlRenderer::spriteNaturalSize(const std::string& path) {
+    auto& im = *impl_;
+    if (auto it = im.naturalSizes.find(path); it != im.naturalSizes.end()) return it->second;
+    Vec2i size;
+    std::string bytes;
+    if (!path.empty() && readFile(im.options.contentDir / path, bytes)) {
+        size = isSvg(path) ? svgNaturalSize(bytes) : pngSize(bytes);
+        if (size == Vec2i{}) {
+            // an SVG without a readable size, or another format: ask SDL_image
+            SurfacePtr s(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), int(bytes.size())), 1));
+            if (s) size = {s->w, s->h};
+            ++im.counters.rasterizations;
+        }
+    }
+    im.naturalSizes[path] = size;
+    return size;
+}
+
+TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
+    auto& im = *impl_;
+    if (path.empty() || im.badFiles.count(path)) return 0;
+    const bool svg = isSvg(path);
+    Vec2i bucket;
+    if (svg) {
+        Vec2i natural = spriteNaturalSize(path);
+        if (natural == Vec2i{}) natural = {std::max(pixelSize.x, 1), std::max(pixelSize.y, 1)};
+        bucket = spriteSizeBucket(natural, {float(pixelSize.x), float(pixelSize.y)});
+    }
+    if (auto it = im.sprites.find(path); it != im.sprites.end())
+        for (const auto& e : it->second)
+            if (e.bucket == bucket) return e.texture;
+
+    std::string bytes;
+    if (!readFile(im.options.contentDir / path, bytes)) {
+        im.noteBad(path, "cannot be read from " + (im.options.contentDir / path).string());
+        return 0;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SurfacePtr s(svg ? IMG_LoadSizedSVG_RW(rw, bucket.x, bucket.y) : IMG_Load_RW(rw, 0));
+    SDL_RWclose(rw);
+    ++im.counters.rasterizations;
+    if (!s) {
+        im.noteBad(path, std::string("cannot be decoded (") + IMG_GetError() + ")");
+        return 0;
+    }
+    TextureId id = im.add(s.get());
+    im.sprites[path].push_back({bucket, id});
+    return id;
+}
+
+void SdlRenderer::beginFrame(Colour clear) {
+    auto& im = *impl_;
+    if (im.canvas) SDL_SetRenderTarget(im.renderer, im.canvas.get());
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+    SDL_Color c = sdlColour(clear);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(im.renderer);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::drawQuad(TextureId texture, const Quad& q, Colour tint) {
+    auto& im = *impl_;
+    if (texture && im.copyUpright(texture, q, tint)) return;
+    if (!texture && tint.a >= 1 && im.fillUprightRect(q.corners.data(), sdlColour(tint))) return;
+    SDL_Color c = sdlColour(tint);
+    const Vec2 uv[4] = {{q.uvMin.x, q.uvMax.y},
+                        {q.uvMax.x, q.uvMax.y},
+                        {q.uvMax.x, q.uvMin.y},
+                        {q.uvMin.x, q.uvMin.y}};
+    im.vertices.resize(4);
+    for (int i = 0; i < 4; ++i)
+        im.vertices[i] = {im.toSdl(q.corners[i]), c, {uv[i].x, uv[i].y}};
+    im.indices.assign({0, 1, 2, 0, 2, 3});
+    im.geometry(texture, 4, true);
+}
+
+void SdlRenderer::fillPolygon(const std::vector<Vec2>& points, Colour colour) {
+    auto& im = *impl_;
+    if (points.size() < 3) return;
+    SDL_Color c = sdlColour(colour);
+    if (c.a == 255 && points.size() == 4 && im.fillUprightRect(points.data(), c)) return;
+    im.vertices.resize(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        im.vertices[i] = {im.toSdl(points[i]), c, {0, 0}};
+    im.indices.clear();
+    for (int i = 1; i + 1 < int(points.size()); ++i)
+        im.indices.insert(im.indices.end(), {0, i, i + 1});
+    im.geometry(0, int(points.size()), true);
+}
+
+void SdlRenderer::drawTriangles(const std::vector<Vec2>& positions,
+                                const std::vector<Colour>& colours, TextureId texture,
+                                const std::vector<Vec2>& uvs) {
+    auto& im = *impl_;
+    std::size_t n = positions.size() / 3 * 3;
+    if (n == 0) return;
+    const bool perVertex = colours.size() >= n;
+    const SDL_Color uniform = sdlColour(colours.empty() ? Colour{} : colours.front());
+    const bool haveUv = uvs.size() >= n;
+    im.vertices.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        SDL_FPoint uv = haveUv ? SDL_FPoint{uvs[i].x, uvs[i].y} : SDL_FPoint{0, 0};
+        im.vertices[i] = {im.toSdl(positions[i]), perVertex ? sdlColour(colours[i]) : uniform, uv};
+    }
+    im.geometry(texture, int(n), false);
+}
+
+void SdlRenderer::setClip(Vec2 min, Vec2 max) {
+    if (!(max.x > min.x) || !(max.y > min.y)) return clearClip();
+    float h = impl_->height();
+    SDL_Rect r{int(std::floor(min.x)), int(std::floor(h - max.y)), 0, 0};
+    r.w = int(std::ceil(max.x)) - r.x;
+    r.h = int(std::ceil(h - min.y)) - r.y;
+    SDL_RenderSetClipRect(impl_->renderer, &r);
+}
+
+void SdlRenderer::clearClip() {
+    SDL_RenderSetClipRect(impl_->renderer, nullptr);
+}
+
+void SdlRenderer::endFrame() {
+    auto& im = *impl_;
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+    if (!im.canvas) {
+        SDL_RenderFlush(im.renderer);
+        return;
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    // the GL driver keeps a few allocations of its own from its first frames, never freed
+    __lsan::ScopedDisabler driverAllocations;
+#endif
+    SDL_SetRenderTarget(im.renderer, nullptr);
+    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(im.renderer);
+    ScreenFit fit = windowFit();
+    SDL_FRect dst{fit.offset.x, fit.offset.y, im.options.screen.x * fit.scale,
+                  im.options.screen.y * fit.scale};
+    SDL_RenderCopyF(im.renderer, im.canvas.get(), nullptr, &dst);
+    SDL_RenderPresent(im.renderer);
+}
+
+ImageRGBA SdlRenderer::readFrame() {
+    auto& im = *impl_;
+    ImageRGBA out;
+    out.width = im.options.screen.x;
+    out.height = im.options.screen.y;
+    out.pixels.resize(std::size_t(out.width) * out.height * 4);
+    SDL_Texture* previous = SDL_GetRenderTarget(im.renderer);
+    if (im.canvas) SDL_SetRenderTarget(im.renderer, im.canvas.get());
+    if (SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                             out.width * 4) != 0)
+        im.log(std::string("renderer: cannot read the frame: ") + SDL_GetError());
+    if (im.canvas) SDL_SetRenderTarget(im.renderer, previous);
+    // a screen is opaque; blending rounds the canvas's alpha a little below full
+    for (std::size_t i = 3; i < out.pixels.size(); i += 4)
+        out.pixels[i] = 255;
+    return out;
+}
+
+const Renderer::Counters& SdlRenderer::counters() const {
+    return impl_->counters;
+}
+bool SdlRenderer::vsync() const {
+    return impl_->vsync;
+}
+
+std::string SdlRenderer::backendName() const {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(impl_->renderer, &info) == 0 && info.name ? info.name : "unknown";
+}
+
+ScreenFit SdlRenderer::windowFit() const {
+    int w = impl_->options.screen.x, h = impl_->options.screen.y;
+    if (impl_->canvas) SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
+    return ScreenFit::compute(impl_->options.screen, {float(w), float(h)});
+}
+
+void SdlRenderer::recordTexturedDraws(std::vector<TexturedDraw>* sink) {
+    impl_->record = sink;
+}
+
+ImageRGBA SdlRenderer::readTexture(TextureId id) {
+    auto& im = *impl_;
+    SDL_Texture* tex = im.find(id);
+    if (!tex) return {};
+    Vec2i size = textureSize(id);
+    TexturePtr target(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, size.x, size.y));
+    if (!target) return {};
+    SDL_Texture* previous = SDL_GetRenderTarget(im.renderer);
+    SDL_SetRenderTarget(im.renderer, target.get());
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_RenderCopy(im.renderer, tex, nullptr, nullptr);
+    ImageRGBA out;
+    out.width = size.x;
+    out.height = size.y;
+    out.pixels.resize(std::size_t(size.x) * size.y * 4);
+    SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                         size.x * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(im.renderer, previous);
+    return out;
+}
+
+bool savePng(const ImageRGBA& image, const std::filesystem::path& file, std::string& error) {
+    if (!imageValid(image)) {
+        error = "there is no image to save";
+        return false;
+    }
+    SurfacePtr s = viewImage(image);
+    if (!s || IMG_SavePNG(s.get(), file.string().c_str()) != 0) {
+        error = "cannot write " + file.string() + ": " + IMG_GetError();
+        return false;
+    }
+    return true;
+}
+
+ImageRGBA loadImage(const std::filesystem::path& file) {
+    SurfacePtr s(IMG_Load(file.string().c_str()));
+    return s ? surfaceToImage(s.get()) : ImageRGBA{};
+}
+
+} // namespace pp

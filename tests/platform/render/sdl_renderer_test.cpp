@@ -1,0 +1,134 @@
+// The headless renderer: no SDL_Init and no display (the dummy video driver at most).
+// Orientation of screen pixels (y up) and textures (rows from the top), tint, clipping,
+// the sprite cache and its counters, unreadable files, PNG round trips.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/render/sdl_renderer.h"
+#include "render_fixture.h"
+
+namespace pp::test {
+namespace {
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+        SdlRendererOptions o;
+        o.contentDir = dir.path();
+        o.screen = {100, 50};
+        o.log = [this](const std::string& l) { logLines.push_back(l); };
+        std::string error;
+        r = SdlRenderer::createSoftware(o, error);
+        ASSERT_TRUE(r) << error;
+    }
+    /// A 4x4 image of four quadrants: red, green on the top; blue, white below. (SDL's
+    /// software triangles sample a 2x2 texture as one texel, so not smaller.)
+    static ImageRGBA quadrants() {
+        const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};
+        ImageRGBA img{4, 4, {}};
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const std::uint8_t* c = colours[(y >= 2) * 2 + (x >= 2)];
+                img.pixels.insert(img.pixels.end(), {c[0], c[1], c[2], 255});
+            }
+        return img;
+    }
+    static Quad rect(Vec2 min, Vec2 max) {
+        Quad q;
+        q.corners = {min, Vec2{max.x, min.y}, max, Vec2{min.x, max.y}};
+        return q;
+    }
+    TempDir dir;
+    std::vector<std::string> logLines;
+    std::unique_ptr<SdlRenderer> r;
+};
+
+TEST_F(Headless, TexturesKeepTheirTopRowUpOnAYUpScreen) {
+    TextureId t = r->createTexture(quadrants());
+    ASSERT_NE(t, 0u);
+    EXPECT_EQ(r->textureSize(t), (Vec2i{4, 4}));
+    r->beginFrame({0, 0, 0, 1});
+    r->drawQuad(t, rect({0, 0}, {40, 40}), {1, 1, 1, 1});
+    r->endFrame();
+    ImageRGBA f = r->readFrame();
+    ASSERT_EQ(f.width, 100);
+    ASSERT_EQ(f.height, 50);
+    auto expect = [&](int x, int y, Rgba want) {
+        Rgba p = pixelAt(f, x, y);
+        EXPECT_NEAR(p.r, want.r, 8) << x << "," << y;
+        EXPECT_NEAR(p.g, want.g, 8) << x << "," << y;
+        EXPECT_NEAR(p.b, want.b, 8) << x << "," << y;
+    };
+    expect(10, 30, {255, 0, 0, 255}); // top-left of the image at the top-left of the quad
+    expect(30, 30, {0, 255, 0, 255});
+    expect(10, 10, {0, 0, 255, 255});
+    expect(30, 10, {255, 255, 255, 255});
+    expect(70, 25, {0, 0, 0, 255}); // untouched
+    EXPECT_EQ(r->counters().drawCalls, 1u);
+    EXPECT_EQ(r->counters().textureUploads, 1u);
+}
+
+TEST_F(Headless, TintBlendsAndClipLimitsDrawing) {
+    r->beginFrame({0, 0, 0, 1});
+    r->setClip({0, 0}, {50, 50});
+    r->fillPolygon({{0, 0}, {100, 0}, {100, 50}, {0, 50}}, {1, 0, 0, 0.5f});
+    r->clearClip();
+    r->endFrame();
+    ImageRGBA f = r->readFrame();
+    Rgba in = pixelAt(f, 25, 25), out = pixelAt(f, 75, 25);
+    EXPECT_NEAR(in.r, 128, 3);
+    EXPECT_EQ(out.r, 0);
+    EXPECT_EQ(in.a, 255) << "the frame stays opaque";
+}
+
+TEST_F(Headless, SpritesRasterizeOncePerFileAndSize) {
+    dir.write("sprites/a.svg", squareSvg("#00FF00", 64));
+    TextureId first = r->spriteTexture("sprites/a.svg", {64, 64});
+    ASSERT_NE(first, 0u);
+    EXPECT_EQ(r->spriteNaturalSize("sprites/a.svg"), (Vec2i{64, 64}));
+    EXPECT_EQ(r->spriteTexture("sprites/a.svg", {64, 64}), first);
+    EXPECT_EQ(r->spriteTexture("sprites/a.svg", {63, 62}), first)
+        << "a little smaller shares the bucket";
+    EXPECT_EQ(r->counters().rasterizations, 1u);
+    TextureId big = r->spriteTexture("sprites/a.svg", {128, 128});
+    EXPECT_NE(big, first);
+    EXPECT_EQ(r->textureSize(big), (Vec2i{128, 128})) << "rasterized at the size drawn";
+    EXPECT_EQ(r->counters().rasterizations, 2u);
+}
+
+TEST_F(Headless, UnreadableSpritesAreLoggedOnceAndDrawNothing) {
+    dir.write("sprites/broken.svg", "<svg width=\"10\" height=\"10\"><rect</svg>");
+    dir.write("sprites/junk.png", "definitely not a png");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(r->spriteTexture("sprites/missing.svg", {10, 10}), 0u);
+        EXPECT_EQ(r->spriteTexture("sprites/junk.png", {10, 10}), 0u);
+    }
+    EXPECT_EQ(r->spriteNaturalSize("sprites/missing.svg"), (Vec2i{0, 0}));
+    EXPECT_EQ(logLines.size(), 2u);
+    // a bad texture id draws nothing and does not crash
+    r->beginFrame({0, 0, 0, 1});
+    r->drawQuad(12345, rect({0, 0}, {10, 10}), {1, 1, 1, 1});
+    r->drawTriangles({{0, 0}, {10, 0}}, {}); // not a whole triangle
+    r->endFrame();
+}
+
+TEST_F(Headless, FramesSaveAsPngAndReadBack) {
+    TextureId t = r->createTexture(quadrants());
+    r->beginFrame(Colour::rgba8(0x6C, 0x5C, 0xE7));
+    r->drawQuad(t, rect({60, 10}, {80, 30}), {1, 1, 1, 1});
+    r->endFrame();
+    ImageRGBA f = r->readFrame();
+    std::string error;
+    ASSERT_TRUE(savePng(f, dir.path() / "shot.png", error)) << error;
+    ImageRGBA back = loadImage(dir.path() / "shot.png");
+    EXPECT_EQ(back.width, f.width);
+    EXPECT_EQ(back.pixels, f.pixels);
+    EXPECT_EQ(r->readTexture(t).pixels, quadrants().pixels);
+    EXPECT_FALSE(savePng(f, dir.path() / "no-such-folder" / "shot.png", error));
+    EXPECT_FALSE(savePng(ImageRGBA{}, dir.path() / "empty.png", error));
+}
+
+} // namespace
+} // namespace pp::test
