@@ -16,6 +16,7 @@
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
+#include "platform/render/sprite_files.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -108,6 +109,17 @@ int main(int argc, char** argv) {
                 std::cout << e.text() << '\n';
                 ++errors;
             }
+            // art that draws but not as authored: warnings, not errors
+            std::error_code ec;
+            const auto sprites = options.contentDir / "sprites";
+            if (std::filesystem::is_directory(sprites, ec))
+                for (const auto& f : std::filesystem::recursive_directory_iterator(sprites, ec)) {
+                    if (f.path().extension() != ".svg") continue;
+                    for (const auto& w : pp::svgWarnings(engine.content().readText(
+                             std::filesystem::relative(f.path(), options.contentDir).string())))
+                        std::cout << "warning: " << std::filesystem::relative(f.path(), options.contentDir).string()
+                                  << ": " << w << '\n';
+                }
         }
         std::filesystem::remove_all(options.dataDir);
         if (errors) std::cout << errors << " error(s)\n";
@@ -129,9 +141,8 @@ int main(int argc, char** argv) {
     options.headless = headless;
     pp::Engine engine(options);
     pp::registerGameTypes(engine.registry());
-    // both calls keep what is there already: harmless once start-up registers and adds them
-    pp::registerRenderTypes(engine.registry());
     pp::setUpGame(engine);
+    // the one setUpGame added (made here only for a start-up that adds none)
     pp::RenderSystem& render = pp::addRenderSystem(engine);
 
     int code = 0;

@@ -85,7 +85,7 @@ public:
             if (paused() && SDL_WaitEvent(&e)) handle(e);
             while (SDL_PollEvent(&e))
                 handle(e);
-            if (!running_) break;
+            // a quit still lets this frame take the input that came before it
             if (paused() && !inputArrived_) {
                 last = Clock::now();
                 continue;
@@ -116,11 +116,12 @@ private:
         minimised_ = minimised;
         focused_ = focused;
         if (was == paused()) return;
+        RewardedAds* ads = engine_.services().ads.get();
         if (paused()) {
             input_.releaseAll();
-            engine_.services().ads->applicationPaused();
-        } else {
-            engine_.services().ads->applicationResumed();
+            if (ads) ads->applicationPaused();
+        } else if (ads) {
+            ads->applicationResumed();
         }
     }
 

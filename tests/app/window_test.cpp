@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -280,7 +281,7 @@ protected:
                         .c_str());
         std::this_thread::sleep_for(300ms); // a press the game sees for a few frames
         std::system((d + "mouseup 1").c_str());
-        std::this_thread::sleep_for(500ms);
+        std::this_thread::sleep_for(1s); // and frames to act on it
     }
     std::string log() const {
         std::ifstream f(dir.path() / "game.log");
@@ -320,7 +321,8 @@ TEST_F(RealWindow, ShowsWhatAHeadlessScreenshotShows) {
 
 TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
     const char* contentEnv = std::getenv("POCKETPHONE_CONTENT");
-    std::filesystem::path content = contentEnv ? contentEnv : "content";
+    std::filesystem::path content =
+        contentEnv ? contentEnv : std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
     if (!std::filesystem::exists(content / "scenes" / "Gallery.json"))
         GTEST_SKIP() << "no Gallery scene yet";
     // find, headless, a button whose tap leaves something in the journal
@@ -362,9 +364,15 @@ TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
                             e["data"] == want["data"]);
         EXPECT_TRUE(seen) << "the click on button " << button << " left no " << want.dump();
     }
+    // the window's last frame: the phone screen, and the Gallery on it rather than a blank
     ImageRGBA shot = loadImage(shotFile);
-    EXPECT_EQ(shot.width, 1080);
-    EXPECT_EQ(shot.height, 1920);
+    ASSERT_EQ(shot.width, 1080);
+    ASSERT_EQ(shot.height, 1920);
+    std::set<std::uint32_t> colours;
+    for (std::size_t i = 0; i < shot.pixels.size(); i += 4 * 97)
+        colours.insert(std::uint32_t(shot.pixels[i]) << 16 | shot.pixels[i + 1] << 8 |
+                       shot.pixels[i + 2]);
+    EXPECT_GT(colours.size(), 50u);
 }
 
 } // namespace

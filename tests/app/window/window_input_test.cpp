@@ -58,24 +58,28 @@ TEST_F(Router, WithMouseTouchOffTheMouseMakesNoSwipe) {
 }
 
 TEST_F(Router, OneContactCountsOnceWhateverSdlCopies) {
-    // a finger tap, with SDL's mouse copy of it
+    // a finger tap, and SDL's mouse copy of it arriving a frame later
     in.finger(FingerAction::Down, 77, {0.5f, 0.5f}, false);
-    in.mouseButton(true, {270, 480}, true);
     frame();
     in.finger(FingerAction::Up, 77, {0.5f, 0.5f}, false);
-    in.mouseButton(false, {270, 480}, true);
+    in.mouseButton(true, {270, 480}, true);
+    frame();
+    in.mouseMotion({280, 480}, true);
+    in.mouseButton(false, {280, 480}, true);
     frame();
     EXPECT_EQ(pressesSoFar, 1);
-    EXPECT_TRUE(input.pointerReleased());
-    ASSERT_EQ(input.touchCount(), 1);
-    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(input.touchCount(), 0) << "the touch ended and nothing began again";
+    EXPECT_EQ(input.pointerPosition(), (Vec2{540, 960})) << "the copy does not move the pointer";
 
-    // a mouse click, with SDL's touch copy of it (the mouse touch id)
+    // a mouse click, and SDL's touch copy of it (with the mouse's touch id)
     in.mouseButton(true, {100, 200}, false);
+    frame();
     in.finger(FingerAction::Down, 1, {100.f / 540, 200.f / 960}, true);
+    in.finger(FingerAction::Move, 1, {300.f / 540, 200.f / 960}, true);
     frame();
     EXPECT_EQ(pressesSoFar, 2);
-    EXPECT_EQ(input.touchCount(), 1) << "only touch 0, from the mouse itself";
+    ASSERT_EQ(input.touchCount(), 1) << "only touch 0, from the mouse itself";
+    EXPECT_EQ(input.touches()[0].phase, TouchPhase::Stationary);
 }
 
 TEST_F(Router, TheFirstFingerIsThePointerAndOthersAreTouchesOnly) {
