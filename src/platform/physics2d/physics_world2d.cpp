@@ -334,7 +334,7 @@ void PhysicsWorld2D::fixedStep(float seconds) {
     world_->step(seconds);
 }
 void PhysicsWorld2D::pointerEvents() {
-    world_->pointerEvents();
+    if (world_->sendsPointerHooks) world_->pointerEvents();
 }
 void PhysicsWorld2D::lateWork() {
     world_->publish();
@@ -367,6 +367,9 @@ bool PhysicsWorld2D::layersCollide(int a, int b) const {
 
 Shape2D* PhysicsWorld2D::pointAt(Vec2 point, LayerMask mask) {
     return world_->pointAt(point, mask);
+}
+std::vector<Shape2D*> PhysicsWorld2D::pointAll(Vec2 point, LayerMask mask) {
+    return world_->pointAll(point, mask);
 }
 
 std::optional<Hit2D> PhysicsWorld2D::raycast(Vec2 origin, Vec2 direction, float distance,
@@ -404,6 +407,15 @@ void PhysicsWorld2D::setPointerMapping(ScreenToWorld mapping) {
 }
 void PhysicsWorld2D::setPointerLayers(LayerMask mask) {
     world_->pointerLayers = mask;
+}
+LayerMask PhysicsWorld2D::pointerLayers() const {
+    return world_->pointerLayers;
+}
+std::optional<Vec2> PhysicsWorld2D::pointerPoint(Vec2 screen) {
+    return world_->pointerToWorld(screen);
+}
+void PhysicsWorld2D::setSendsPointerHooks(bool sends) {
+    world_->sendsPointerHooks = sends;
 }
 
 } // namespace pp

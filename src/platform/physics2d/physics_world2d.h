@@ -38,7 +38,9 @@
 // every enabled component overriding the collider pointer hooks), then colliderDragged
 // every frame the pointer is held, wherever it is, and colliderReleased when it is lifted.
 // The screen maps to the world through the main camera, onto z = 0; setPointerMapping
-// replaces that (tests, special cameras).
+// replaces that (tests, special cameras). With a ColliderPointer in the engine this world
+// sends no pointer hooks itself: that system weighs its colliders against the 3D ones and
+// asks pointerPoint and pointAll for them.
 #pragma once
 
 #include <functional>
@@ -93,6 +95,8 @@ public:
     // ---- queries (distances in units; directions need not be unit length) ----
     /// A collider containing the point (edges contain none); the earliest joined wins.
     Shape2D* pointAt(Vec2 point, LayerMask mask = kAllLayers);
+    /// Every collider containing the point, once each, in the order of joining.
+    std::vector<Shape2D*> pointAll(Vec2 point, LayerMask mask = kAllLayers);
     /// The nearest collider along the ray; one containing the origin is hit at 0.
     std::optional<Hit2D> raycast(Vec2 origin, Vec2 direction, float distance,
                                  LayerMask mask = kAllLayers);
@@ -115,6 +119,13 @@ public:
     void setPointerMapping(ScreenToWorld mapping);
     /// Layers whose colliders catch the pointer (default: all).
     void setPointerLayers(LayerMask mask);
+    LayerMask pointerLayers() const;
+    /// The world point under a screen point, as the mapping (or the camera) gives it;
+    /// nothing when the pointer is not for colliders.
+    std::optional<Vec2> pointerPoint(Vec2 screen);
+    /// Whether pointerEvents sends the collider pointer hooks (default: yes). A shared
+    /// dispatcher turns it off to send them itself.
+    void setSendsPointerHooks(bool sends);
 
 private:
     friend class Body2D;

@@ -114,6 +114,14 @@ Shape2D* World::pointAt(Vec2 point, LayerMask mask) {
     return found.empty() ? nullptr : found.front()->shape;
 }
 
+std::vector<Shape2D*> World::pointAll(Vec2 point, LayerMask mask) {
+    syncFromScene();
+    std::vector<Shape2D*> out;
+    for (const ShapeRecord* s : shapesAt(world, point, mask))
+        out.push_back(s->shape);
+    return out;
+}
+
 void World::raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, bool all,
                     std::vector<Hit2D>& out) {
     out.clear();

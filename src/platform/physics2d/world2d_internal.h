@@ -135,6 +135,7 @@ public:
 
     // ---- queries (queries2d.cpp) ----
     Shape2D* pointAt(Vec2 point, LayerMask mask);
+    std::vector<Shape2D*> pointAll(Vec2 point, LayerMask mask);
     void raycast(Vec2 origin, Vec2 direction, float distance, LayerMask mask, bool all,
                  std::vector<Hit2D>& out);
     void circleCast(Vec2 origin, float radius, Vec2 direction, float distance, LayerMask mask,
@@ -160,6 +161,7 @@ public:
 
     PhysicsWorld2D::ScreenToWorld pointerMapping;
     LayerMask pointerLayers = kAllLayers;
+    bool sendsPointerHooks = true;
 
 private:
     ObjectRecord* recordOf(GameObject& object) const;

@@ -301,7 +301,7 @@ void PhysicsWorld3D::fixedStep(float seconds) {
     world_->step(seconds);
 }
 void PhysicsWorld3D::pointerEvents() {
-    world_->pointerEvents();
+    if (world_->sendsPointerHooks) world_->pointerEvents();
 }
 void PhysicsWorld3D::lateWork() {
     world_->publish();
@@ -346,6 +346,15 @@ void PhysicsWorld3D::setPointerMapping(ScreenToRay mapping) {
 }
 void PhysicsWorld3D::setPointerLayers(LayerMask mask) {
     world_->pointerLayers = mask;
+}
+LayerMask PhysicsWorld3D::pointerLayers() const {
+    return world_->pointerLayers;
+}
+std::optional<Ray3D> PhysicsWorld3D::pointerRay(Vec2 screen) {
+    return world_->pointerToRay(screen);
+}
+void PhysicsWorld3D::setSendsPointerHooks(bool sends) {
+    world_->sendsPointerHooks = sends;
 }
 
 } // namespace pp

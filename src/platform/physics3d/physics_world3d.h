@@ -32,7 +32,9 @@
 // that the interface did not catch goes to the nearest collider's object along the main
 // camera's ray through the pointer, as colliderPressed, then colliderDragged every frame
 // the pointer is held and colliderReleased when it is lifted (as in PhysicsWorld2D);
-// setPointerMapping replaces the camera's ray.
+// setPointerMapping replaces the camera's ray. With a ColliderPointer in the engine this
+// world sends no pointer hooks itself: that system weighs its colliders against the 2D ones
+// and asks pointerRay and raycastAll for them.
 #pragma once
 
 #include <functional>
@@ -102,6 +104,13 @@ public:
     using ScreenToRay = std::function<std::optional<Ray3D>(Vec2 screen)>;
     void setPointerMapping(ScreenToRay mapping);
     void setPointerLayers(LayerMask mask);
+    LayerMask pointerLayers() const;
+    /// The ray under a screen point, as the mapping (or the camera) gives it; nothing when
+    /// the pointer is not for colliders.
+    std::optional<Ray3D> pointerRay(Vec2 screen);
+    /// Whether pointerEvents sends the collider pointer hooks (default: yes). A shared
+    /// dispatcher turns it off to send them itself.
+    void setSendsPointerHooks(bool sends);
 
 private:
     friend class Body3D;

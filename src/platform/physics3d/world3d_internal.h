@@ -160,6 +160,7 @@ public:
 
     PhysicsWorld3D::ScreenToRay pointerMapping;
     LayerMask pointerLayers{0xFFFFFFFFu};
+    bool sendsPointerHooks = true;
 
 private:
     ObjectRecord* recordOf(GameObject& object) const;

@@ -244,6 +244,20 @@ void RenderSystem::noteLoopTimes(float frameSeconds, float runFrameSeconds) {
         {frameSeconds, std::max(0.f, runFrameSeconds - lastRenderSeconds_), lastRenderSeconds_});
 }
 
+std::optional<DrawOrder> drawOrderOf(const GameObject& object, const OrthoView& view) {
+    std::optional<DrawOrder> top;
+    for (std::size_t c = 0; c < object.componentCount(); ++c) {
+        const Component* comp = object.component(c);
+        if (!comp->enabled()) continue;
+        const auto* d = dynamic_cast<const WorldDrawable*>(comp);
+        if (!d) continue;
+        const DrawOrder o = d->drawOrder(view);
+        // later components of one object draw later on a tie
+        if (!top || !before(o, 1, *top, 0)) top = o;
+    }
+    return top;
+}
+
 RenderSystem& addRenderSystem(Engine& engine, RenderOptions options) {
     if (auto* existing = engine.system<RenderSystem>()) return *existing;
     auto system = std::make_unique<RenderSystem>(engine, options);

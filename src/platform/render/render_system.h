@@ -125,6 +125,11 @@ private:
     float lastRenderSeconds_ = 0;
 };
 
+/// The draw order of the top-most enabled world drawable on the object itself (not its
+/// children) as seen through `view`, or nothing when it has none (the pointer over
+/// colliders: what is drawn on top takes the press).
+std::optional<DrawOrder> drawOrderOf(const GameObject& object, const OrthoView& view);
+
 /// Adds the render system to the engine (once; a second call answers the first).
 RenderSystem& addRenderSystem(Engine& engine, RenderOptions options = {});
 /// The render module's component and record types, and the "materials" asset folder.

@@ -5,7 +5,7 @@
 namespace pp::test {
 namespace {
 
-enum class Query { Point, Ray, RayAll, Circle, CircleAll };
+enum class Query { Point, PointAll, Ray, RayAll, Circle, CircleAll };
 
 struct Expected {
     const char* name;
@@ -44,6 +44,15 @@ TEST_F(Queries2D, TableOfQueries) {
         {"point in the arm of the L", Query::Point, {-3.2f, 2.2f}, {}, 0, 0, {{"Ell", 0}}},
         {"point in the notch of the L", Query::Point, {-2.5f, 3.5f}, {}, 0, 0, {}},
         {"point on an edge", Query::Point, {0, 5}, {}, 0, 0, {}},
+        // the corner of the L, where its triangles meet: one collider, listed once
+        {"every collider at the L's corner",
+         Query::PointAll,
+         {-3.75f, 2.25f},
+         {},
+         0,
+         0,
+         {{"Ell", 0}}},
+        {"every collider at a point in the notch", Query::PointAll, {-2.5f, 3.5f}, {}, 0, 0, {}},
         {"ray down: the ball first", Query::Ray, {0, 4}, {0, -2}, 10, 0, {{"Ball", 1.5f}}},
         {"ray down: all in order",
          Query::RayAll,
@@ -110,6 +119,14 @@ TEST_F(Queries2D, TableOfQueries) {
                 got.push_back(h);
             }
             break;
+        case Query::PointAll:
+            for (Shape2D* s : world->pointAll(c.origin)) {
+                Hit2D h;
+                h.collider = s;
+                h.object = &s->object();
+                got.push_back(h);
+            }
+            break;
         case Query::Ray:
             if (auto h = world->raycast(c.origin, c.direction, c.distance)) got.push_back(*h);
             break;
@@ -158,6 +175,19 @@ TEST_F(Queries2D, QueriesSeeMovesAndRemovalsAtOnce) {
     ball->destroy(); // still in the scene until the end of the frame, but out of physics
     EXPECT_EQ(describeHits(world->raycastAll({0, 4.8f}, {0, -1}, 10)), "Floor:4.30");
     EXPECT_EQ(world->pointAt({0, 3.5f}), nullptr);
+}
+
+TEST_F(Queries2D, PointAllKeepsTheJoinOrderAndTheMask) {
+    staticBox("Crate", {0, 2}, {2, 2}, 3); // over the ball, joined after it
+    auto names = [&](LayerMask mask) {
+        std::string out;
+        for (Shape2D* s : world->pointAll({0.2f, 2.1f}, mask))
+            out += s->object().name() + " ";
+        return out;
+    };
+    EXPECT_EQ(names(kAllLayers), "Ball Crate ");
+    EXPECT_EQ(names(LayerMask{1u << 3}), "Crate ");
+    EXPECT_EQ(world->pointAt({0.2f, 2.1f}), world->pointAll({0.2f, 2.1f}).front());
 }
 
 TEST_F(Queries2D, BadCastsAnswerNothingAndSayWhy) {
