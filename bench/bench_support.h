@@ -15,12 +15,14 @@ class TempDir {
 public:
     TempDir() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "pp-bench-XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
+        if (char* made = ::mkdtemp(tmpl.data())) path_ = made;
     }
     ~TempDir() {
         std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return path_; }
     void write(const std::string& relative, const std::string& text) const {
         auto p = path_ / relative;

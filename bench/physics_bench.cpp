@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "platform/engine/engine.h"
 #include "platform/physics2d/physics2d.h"
 
@@ -44,23 +45,7 @@ bool resting(pp::Vec2 p, pp::Vec2 v) {
     return std::fabs(p.x) < 2.8f && p.y > 0 && p.y < 4 && v.length() < 0.05f;
 }
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = fs::temp_directory_path() / "pp-physics-bench-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = pp::bench::TempDir;
 
 // ---- the floor: bare Box2D ----
 

@@ -2,6 +2,7 @@
 // the floor of one SQLite transaction of 100 bare upserts (prepared statement, same file
 // layout and journal settings). `ratio` = our time / floor time, measured in the same run;
 // the target is at most 1.5.
+#include "bench_support.h"
 #include "platform/settings/settings.h"
 
 #include <benchmark/benchmark.h>
@@ -20,23 +21,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int settingsPerFrame = 100;
 
-class ScratchDir {
-public:
-    ScratchDir() {
-        std::string pattern = fs::temp_directory_path() / "pp-settings-bench-XXXXXX";
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    ScratchDir(const ScratchDir&) = delete;
-    ScratchDir& operator=(const ScratchDir&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using ScratchDir = pp::bench::TempDir;
 
 // The least any store of these values must do: bind and step one prepared upsert per
 // setting inside one transaction.

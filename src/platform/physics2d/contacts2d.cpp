@@ -9,38 +9,16 @@
 #include <cmath>
 
 #include "platform/physics2d/world2d_internal.h"
-#include "platform/render/camera.h"
-#include "platform/ui/pointer_router.h"
+#include "platform/physics_common/pointer_ray.h"
 
 namespace pp::p2d {
 
-namespace {
-bool eventBefore(const Event& x, const Event& y, const std::vector<Pair>& pairs,
-                 const std::vector<Pair>& ended) {
-    const Pair& px = x.phase == Phase::Ended ? ended[x.index] : pairs[x.index];
-    const Pair& py = y.phase == Phase::Ended ? ended[y.index] : pairs[y.index];
-    if (px.kind != py.kind) return px.kind < py.kind;
-    if (x.phase != y.phase) return x.phase < y.phase;
-    return px.key < py.key;
-}
-
-bool receives(const GameObject& o) {
-    return o.activeInHierarchy() && !o.destroyRequested();
-}
-} // namespace
-
-template <class Call> void World::callListeners(GameObject& o, Hook hook, Call&& call) {
-    // by index: a callback may add components
-    for (std::size_t i = 0; i < o.componentCount(); ++i) {
-        Component* c = o.component(i);
-        if (!(c->hooks() & bit(hook)) || !c->enabled()) continue;
-        call(*c);
-        if (!receives(o)) return;
-    }
-}
+using physics::callListeners;
+using physics::receives;
 
 void World::collectPairs() {
-    scratch_.clear();
+    tracker_.beginStep();
+    std::vector<Pair>& fresh = tracker_.fresh();
     for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) {
         if (!c->IsTouching()) continue;
         b2Fixture* fa = c->GetFixtureA();
@@ -52,7 +30,7 @@ void World::collectPairs() {
         if (!((ra->owner->listens | rb->owner->listens) & bit(want))) continue;
         const bool swapped = ra->serial > rb->serial;
         if (swapped) std::swap(ra, rb);
-        Pair& p = scratch_.emplace_back();
+        Pair& p = fresh.emplace_back();
         p.key = std::uint64_t(ra->serial) << 32 | rb->serial;
         p.a = ra;
         p.b = rb;
@@ -73,68 +51,27 @@ void World::collectPairs() {
         for (int i = 0; i < n; ++i)
             p.points[p.pointCount++] = {fromB2(wm.points[i]), normal};
     }
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
     // shapes of several fixtures (chains, split polygons) may touch through more than one
     // contact: one pair, with the points of all of them
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < scratch_.size(); ++i) {
-        if (out > 0 && scratch_[out - 1].key == scratch_[i].key) {
-            Pair& into = scratch_[out - 1];
+    tracker_.endStep(
+        [](Pair& into, const Pair& from) {
             for (int k = 0;
-                 k < scratch_[i].pointCount && std::size_t(into.pointCount) < into.points.size();
-                 ++k)
-                into.points[into.pointCount++] = scratch_[i].points[k];
-            continue;
-        }
-        scratch_[out++] = scratch_[i];
-    }
-    scratch_.resize(out);
-
-    // compare with the previous step's pairs (both sorted by key)
-    events_.clear();
-    ended_.clear();
-    std::size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < scratch_.size()) {
-        if (i < pairs_.size() && pairs_[i].dead) {
-            ++i;
-        } else if (j == scratch_.size() || (i < pairs_.size() && pairs_[i].key < scratch_[j].key)) {
-            ended_.push_back(pairs_[i++]);
-        } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
-            events_.push_back({Phase::Began, std::uint32_t(j++)});
-        } else if (pairs_[i].kind !=
-                   scratch_[j].kind) { // a shape became or stopped being a trigger
-            ended_.push_back(pairs_[i++]);
-            events_.push_back({Phase::Began, std::uint32_t(j++)});
-        } else {
-            scratch_[j].told = pairs_[i++].told;
-            events_.push_back({Phase::Stayed, std::uint32_t(j++)});
-        }
-    }
-    pairs_.swap(scratch_);
-    for (std::size_t k = 0; k < ended_.size(); ++k)
-        events_.push_back({Phase::Ended, std::uint32_t(k)});
-    std::sort(events_.begin(), events_.end(),
-              [this](const Event& x, const Event& y) { return eventBefore(x, y, pairs_, ended_); });
+                 k < from.pointCount && std::size_t(into.pointCount) < into.points.size(); ++k)
+                into.points[into.pointCount++] = from.points[k];
+        },
+        // a shape became or stopped being a trigger
+        [](const Pair& last, const Pair& now) { return last.kind != now.kind; },
+        [](const Pair& p) { return p.kind; });
 }
 
 void World::dispatch() {
     flushOwedExits();
-    // pairs_ and ended_ keep their size while this runs: only flags change
-    for (const Event& e : events_) {
-        Pair& p = e.phase == Phase::Ended ? ended_[e.index] : pairs_[e.index];
-        deliver(p, e.phase, 0);
-        deliver(p, e.phase, 1);
-    }
-    events_.clear();
-    ended_.clear();
+    tracker_.dispatch([this](Pair& p, Phase phase, int side, GameObject& self) {
+        deliver(p, phase, side, self);
+    });
 }
 
-void World::deliver(Pair& p, Phase phase, int side) {
-    if (p.dead) return;
-    if (phase == Phase::Began) p.told |= std::uint8_t(1u << side);
-    GameObject& self = side == 0 ? *p.objectA : *p.objectB;
-    if (!receives(self)) return;
+void World::deliver(const Pair& p, Phase phase, int side, GameObject& self) {
     Shape2D* mine = side == 0 ? p.shapeA : p.shapeB;
     Shape2D* theirs = side == 0 ? p.shapeB : p.shapeA;
     GameObject* other = side == 0 ? p.objectB : p.objectA;
@@ -173,14 +110,10 @@ void World::deliver(Pair& p, Phase phase, int side) {
 }
 
 void World::forgetPairs(ShapeRecord& s) {
-    for (Pair& p : pairs_) {
-        if (p.dead || (p.a != &s && p.b != &s)) continue;
-        p.dead = true;
-        const int partner = p.a == &s ? 1 : 0;
-        if (!(p.told & (1u << partner))) continue;
+    tracker_.forget(s, [&](const Pair& p, int partner) {
         owed_.push_back({p.kind, Ref<Shape2D>(partner ? p.shapeB : p.shapeA), Ref<Shape2D>(s.shape),
                          Ref<GameObject>(s.owner->object)});
-    }
+    });
     // ends already in flight this step are delivered; the leaving side is skipped by
     // receives(), as its object's destruction was asked for
 }
@@ -216,43 +149,19 @@ void World::flushOwedExits() {
 
 std::optional<Vec2> World::pointerToWorld(Vec2 screen) {
     if (pointerMapping) return pointerMapping(screen);
-    if (auto* router = engine.system<PointerRouter>();
-        router && router->interfaceHasPointer(screen))
-        return std::nullopt;
-    const Camera* camera = Camera::findMain(engine.scene());
-    if (!camera) return std::nullopt;
-    const ScreenRay ray = camera->screenPointToRay(screen);
+    const auto ray = physics::pointerRay(engine, screen);
+    if (!ray) return std::nullopt;
     // where the ray meets the plane of the 2D world, z = 0
-    if (std::fabs(ray.direction.z) < 1e-6f) return ray.origin.xy();
-    return ray.at(-ray.origin.z / ray.direction.z).xy();
+    if (std::fabs(ray->direction.z) < 1e-6f) return ray->origin.xy();
+    return ray->at(-ray->origin.z / ray->direction.z).xy();
 }
 
 void World::pointerEvents() {
-    const Input& in = engine.input();
-    const Vec2 pos = in.pointerPosition();
-    auto send = [&](void (Component::*hook)(const PointerEvent&), Vec2 delta) {
-        GameObject* o = pressed_.get();
-        if (!o || !receives(*o)) return;
-        const PointerEvent ev{pos, delta, pressPosition_, 0, nullptr};
-        callListeners(*o, Hook::PointerCollider, [&](Component& c) { (c.*hook)(ev); });
-    };
-    if (in.pointerPressed()) {
-        pressed_.reset();
-        if (auto world = pointerToWorld(pos))
-            if (Shape2D* s = pointAt(*world, pointerLayers)) {
-                pressed_ = Ref<GameObject>(&s->object());
-                pressPosition_ = lastPointer_ = pos;
-                send(&Component::colliderPressed, {});
-            }
-    } else if (in.pointerHeld() && pressed_) {
-        const Vec2 delta = pos - lastPointer_;
-        lastPointer_ = pos;
-        send(&Component::colliderDragged, delta);
-    }
-    if (in.pointerReleased() && pressed_) {
-        send(&Component::colliderReleased, pos - lastPointer_);
-        pressed_.reset();
-    }
+    press_.update(engine.input(), [this](Vec2 screen) -> GameObject* {
+        if (auto world = pointerToWorld(screen))
+            if (Shape2D* s = pointAt(*world, pointerLayers)) return &s->object();
+        return nullptr;
+    });
 }
 
 } // namespace pp::p2d

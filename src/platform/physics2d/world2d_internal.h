@@ -18,6 +18,8 @@
 #include <box2d/box2d.h>
 
 #include "platform/physics2d/physics_world2d.h"
+#include "platform/physics_common/collider_press.h"
+#include "platform/physics_common/pair_tracker.h"
 
 namespace pp::p2d {
 
@@ -59,7 +61,7 @@ struct ObjectRecord {
 };
 
 enum class PairKind : std::uint8_t { Contact, Trigger };
-enum class Phase : std::uint8_t { Began, Stayed, Ended };
+using physics::Phase;
 
 /// Two touching shapes of which at least one object listens. `a` joined first.
 struct Pair {
@@ -79,11 +81,6 @@ struct Pair {
     std::array<ContactPoint2D, 4> points{}; // normals from a towards b
     b2Vec2 velocityA{0, 0}, velocityB{0, 0};
     b2Vec2 velocityABefore{0, 0}, velocityBBefore{0, 0};
-};
-
-struct Event {
-    Phase phase;
-    std::uint32_t index; // into pairs (began, stayed) or ended
 };
 
 /// An end owed to a partner of a collider that left the world.
@@ -167,16 +164,12 @@ private:
     ObjectRecord* recordOf(GameObject& object) const;
     ObjectRecord& ensureRecord(GameObject& object);
     void dropIfEmpty(ObjectRecord* r);
-    void deliver(Pair& p, Phase phase, int side);
-    template <class Call> void callListeners(GameObject& o, Hook hook, Call&& call);
+    void deliver(const Pair& p, Phase phase, int side, GameObject& self);
 
-    std::vector<Pair> pairs_, scratch_, ended_;
-    std::vector<Event> events_;
+    physics::PairTracker<Pair> tracker_;
     std::vector<OwedExit> owed_;
     Contact2D contact_; // reused: its points keep their capacity
-    // pointer
-    Ref<GameObject> pressed_;
-    Vec2 pressPosition_, lastPointer_;
+    physics::ColliderPress press_;
 };
 
 } // namespace pp::p2d

@@ -7,8 +7,7 @@
 #include <algorithm>
 
 #include "platform/physics3d/world3d_internal.h"
-#include "platform/render/camera.h"
-#include "platform/ui/pointer_router.h"
+#include "platform/physics_common/pointer_ray.h"
 
 namespace pp::p3d {
 
@@ -32,24 +31,14 @@ private:
     std::vector<int>& children_;
 };
 
-bool receives(const GameObject& o) {
-    return o.activeInHierarchy() && !o.destroyRequested();
-}
-
-template <class Call> void callListeners(GameObject& o, Hook hook, Call&& call) {
-    // by index: a callback may add components
-    for (std::size_t i = 0; i < o.componentCount(); ++i) {
-        Component* c = o.component(i);
-        if (!(c->hooks() & bit(hook)) || !c->enabled()) continue;
-        call(*c);
-        if (!receives(o)) return;
-    }
-}
-
 } // namespace
 
+using physics::callListeners;
+using physics::receives;
+
 void World::collectPairs() {
-    scratch_.clear();
+    tracker_.beginStep();
+    std::vector<Pair>& fresh = tracker_.fresh();
     for (auto& rp : objects) {
         ObjectRecord& r = *rp;
         if (!r.builtActive) continue;
@@ -75,7 +64,7 @@ void World::collectPairs() {
                     const ShapeRecord* a = &trigger;
                     const ShapeRecord* b = solid;
                     if (a->serial > b->serial) std::swap(a, b);
-                    Pair& p = scratch_.emplace_back();
+                    Pair& p = fresh.emplace_back();
                     p.key = std::uint64_t(a->serial) << 32 | b->serial;
                     p.a = a;
                     p.b = b;
@@ -87,76 +76,31 @@ void World::collectPairs() {
             }
         }
     }
-    std::sort(scratch_.begin(), scratch_.end(),
-              [](const Pair& x, const Pair& y) { return x.key < y.key; });
-    scratch_.erase(std::unique(scratch_.begin(), scratch_.end(),
-                               [](const Pair& x, const Pair& y) { return x.key == y.key; }),
-                   scratch_.end());
-
-    events_.clear();
-    ended_.clear();
-    std::size_t i = 0, j = 0;
-    while (i < pairs_.size() || j < scratch_.size()) {
-        if (i < pairs_.size() && pairs_[i].dead) {
-            ++i;
-        } else if (j == scratch_.size() || (i < pairs_.size() && pairs_[i].key < scratch_[j].key)) {
-            ended_.push_back(pairs_[i++]);
-        } else if (i == pairs_.size() || scratch_[j].key < pairs_[i].key) {
-            events_.push_back({Phase::Began, std::uint32_t(j++)});
-        } else {
-            scratch_[j].told = pairs_[i++].told;
-            events_.push_back({Phase::Stayed, std::uint32_t(j++)});
-        }
-    }
-    pairs_.swap(scratch_);
-    for (std::size_t k = 0; k < ended_.size(); ++k)
-        events_.push_back({Phase::Ended, std::uint32_t(k)});
-    std::sort(events_.begin(), events_.end(), [this](const Event& x, const Event& y) {
-        if (x.phase != y.phase) return x.phase < y.phase;
-        const Pair& px = x.phase == Phase::Ended ? ended_[x.index] : pairs_[x.index];
-        const Pair& py = y.phase == Phase::Ended ? ended_[y.index] : pairs_[y.index];
-        return px.key < py.key;
-    });
+    tracker_.endStep([](Pair&, const Pair&) {}, [](const Pair&, const Pair&) { return false; },
+                     [](const Pair&) { return 0; });
 }
 
 void World::dispatch() {
     flushOwedExits();
-    // pairs_ and ended_ keep their size while this runs: only flags change
-    for (const Event& e : events_) {
-        Pair& p = e.phase == Phase::Ended ? ended_[e.index] : pairs_[e.index];
-        deliver(p, e.phase, 0);
-        deliver(p, e.phase, 1);
-    }
-    events_.clear();
-    ended_.clear();
-}
-
-void World::deliver(Pair& p, Phase phase, int side) {
-    if (p.dead) return;
-    if (phase == Phase::Began) p.told |= std::uint8_t(1u << side);
-    GameObject& self = side == 0 ? *p.objectA : *p.objectB;
-    if (!receives(self)) return;
-    const TriggerContact t{side == 0 ? p.shapeA : p.shapeB, side == 0 ? p.shapeB : p.shapeA,
-                           side == 0 ? p.objectB : p.objectA};
-    callListeners(self, Hook::Trigger3D, [&](Component& c) {
-        if (phase == Phase::Began)
-            c.triggerEntered3D(t);
-        else if (phase == Phase::Stayed)
-            c.triggerStayed3D(t);
-        else
-            c.triggerExited3D(t);
+    tracker_.dispatch([](const Pair& p, Phase phase, int side, GameObject& self) {
+        const TriggerContact t{side == 0 ? p.shapeA : p.shapeB, side == 0 ? p.shapeB : p.shapeA,
+                               side == 0 ? p.objectB : p.objectA};
+        callListeners(self, Hook::Trigger3D, [&](Component& c) {
+            if (phase == Phase::Began)
+                c.triggerEntered3D(t);
+            else if (phase == Phase::Stayed)
+                c.triggerStayed3D(t);
+            else
+                c.triggerExited3D(t);
+        });
     });
 }
 
 void World::forgetPairs(ShapeRecord& s) {
-    for (Pair& p : pairs_) {
-        if (p.dead || (p.a != &s && p.b != &s)) continue;
-        p.dead = true;
-        const int partner = p.a == &s ? 1 : 0;
-        if (!(p.told & (1u << partner))) continue;
+    tracker_.forget(s, [&](const Pair& p, int partner) {
         owed_.push_back({Ref<Shape3D>(partner ? p.shapeB : p.shapeA), Ref<Shape3D>(s.shape),
                          Ref<GameObject>(s.owner->object)});
-    }
+    });
 }
 
 void World::flushOwedExits() {
@@ -179,45 +123,20 @@ void World::flushOwedExits() {
 
 std::optional<Ray3D> World::pointerToRay(Vec2 screen) {
     if (pointerMapping) return pointerMapping(screen);
-    if (auto* router = engine.system<PointerRouter>();
-        router && router->interfaceHasPointer(screen))
-        return std::nullopt;
-    const Camera* camera = Camera::findMain(engine.scene());
-    if (!camera) return std::nullopt;
-    const ScreenRay ray = camera->screenPointToRay(screen);
-    return Ray3D{ray.origin, ray.direction};
+    const auto ray = physics::pointerRay(engine, screen);
+    if (!ray) return std::nullopt;
+    return Ray3D{ray->origin, ray->direction};
 }
 
 void World::pointerEvents() {
     constexpr float kPointerReach = 1e4f;
-    const Input& in = engine.input();
-    const Vec2 pos = in.pointerPosition();
-    auto send = [&](void (Component::*hook)(const PointerEvent&), Vec2 delta) {
-        GameObject* o = pressed_.get();
-        if (!o || !receives(*o)) return;
-        const PointerEvent ev{pos, delta, pressPosition_, 0, nullptr};
-        callListeners(*o, Hook::PointerCollider, [&](Component& c) { (c.*hook)(ev); });
-    };
-    if (in.pointerPressed()) {
-        pressed_.reset();
-        if (auto ray = pointerToRay(pos)) {
-            std::vector<Hit3D> hits;
-            raycast(*ray, kPointerReach, pointerLayers, false, hits);
-            if (!hits.empty()) {
-                pressed_ = Ref<GameObject>(hits.front().object);
-                pressPosition_ = lastPointer_ = pos;
-                send(&Component::colliderPressed, {});
-            }
-        }
-    } else if (in.pointerHeld() && pressed_) {
-        const Vec2 delta = pos - lastPointer_;
-        lastPointer_ = pos;
-        send(&Component::colliderDragged, delta);
-    }
-    if (in.pointerReleased() && pressed_) {
-        send(&Component::colliderReleased, pos - lastPointer_);
-        pressed_.reset();
-    }
+    press_.update(engine.input(), [this](Vec2 screen) -> GameObject* {
+        auto ray = pointerToRay(screen);
+        if (!ray) return nullptr;
+        std::vector<Hit3D> hits;
+        raycast(*ray, kPointerReach, pointerLayers, false, hits);
+        return hits.empty() ? nullptr : hits.front().object;
+    });
 }
 
 } // namespace pp::p3d

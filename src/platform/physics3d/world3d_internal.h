@@ -18,6 +18,8 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "platform/physics3d/physics_world3d.h"
+#include "platform/physics_common/collider_press.h"
+#include "platform/physics_common/pair_tracker.h"
 
 namespace pp::p3d {
 
@@ -69,7 +71,7 @@ struct ObjectRecord {
     bool builtActive = false; // its collision objects are in the Bullet world
 };
 
-enum class Phase : std::uint8_t { Began, Stayed, Ended };
+using physics::Phase;
 
 /// A trigger and a solid overlapping, of which at least one object listens.
 struct Pair {
@@ -82,11 +84,6 @@ struct Pair {
     GameObject* objectB = nullptr;
     std::uint8_t told = 0; // bit 0: a was told it began; bit 1: b
     bool dead = false;
-};
-
-struct Event {
-    Phase phase;
-    std::uint32_t index; // into pairs (began, stayed) or ended
 };
 
 struct OwedExit {
@@ -166,14 +163,11 @@ private:
     ObjectRecord* recordOf(GameObject& object) const;
     ObjectRecord& ensureRecord(GameObject& object);
     void dropIfEmpty(ObjectRecord* r);
-    void deliver(Pair& p, Phase phase, int side);
 
-    std::vector<Pair> pairs_, scratch_, ended_;
-    std::vector<Event> events_;
+    physics::PairTracker<Pair> tracker_;
     std::vector<OwedExit> owed_;
     std::vector<int> overlapChildren_; // reused by the narrow-phase test
-    Ref<GameObject> pressed_;
-    Vec2 pressPosition_, lastPointer_;
+    physics::ColliderPress press_;
 };
 
 } // namespace pp::p3d

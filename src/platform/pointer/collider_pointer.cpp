@@ -30,9 +30,7 @@ bool better(const Candidate& a, const Candidate& b) {
     return a.depth < b.depth;
 }
 
-bool receives(const GameObject& o) {
-    return o.activeInHierarchy() && !o.destroyRequested();
-}
+using physics::receives;
 
 } // namespace
 
@@ -77,40 +75,11 @@ GameObject* ColliderPointer::objectAt(Vec2 screen) {
 
 void ColliderPointer::pointerEvents() {
     takeOverWorlds();
-    const Input& in = engine_.input();
-    const Vec2 pos = in.pointerPosition();
-    auto send = [&](void (Component::*hook)(const PointerEvent&), Vec2 delta) {
-        GameObject* o = pressed_.get();
-        if (!o || !receives(*o)) return;
-        const PointerEvent ev{pos, delta, pressPosition_, 0, nullptr};
-        // by index: a hook may add components
-        for (std::size_t i = 0; i < o->componentCount(); ++i) {
-            Component* c = o->component(i);
-            if (!(c->hooks() & bit(Hook::PointerCollider)) || !c->enabled()) continue;
-            (c->*hook)(ev);
-            if (!receives(*o)) return;
-        }
-    };
-    if (in.pointerPressed()) {
-        pressed_.reset();
-        if (GameObject* o = objectAt(pos)) {
-            pressed_ = Ref<GameObject>(o);
-            pressPosition_ = lastPointer_ = pos;
-            send(&Component::colliderPressed, {});
-        }
-    } else if (in.pointerHeld() && pressed_) {
-        const Vec2 delta = pos - lastPointer_;
-        lastPointer_ = pos;
-        send(&Component::colliderDragged, delta);
-    }
-    if (in.pointerReleased() && pressed_) {
-        send(&Component::colliderReleased, pos - lastPointer_);
-        pressed_.reset();
-    }
+    press_.update(engine_.input(), [this](Vec2 screen) { return objectAt(screen); });
 }
 
 void ColliderPointer::sceneUnloading() {
-    pressed_.reset();
+    press_.reset();
 }
 
 ColliderPointer& addColliderPointer(Engine& engine) {

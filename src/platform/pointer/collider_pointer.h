@@ -21,7 +21,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/math/vec.h"
-#include "platform/scene/ref.h"
+#include "platform/physics_common/collider_press.h"
 
 namespace pp {
 
@@ -35,7 +35,7 @@ public:
     void sceneUnloading() override;
 
     /// The object holding the current press, or nullptr.
-    GameObject* pressedObject() const { return pressed_.get(); }
+    GameObject* pressedObject() const { return press_.pressed(); }
     /// The object a press at `screen` would go to now, or nullptr.
     GameObject* objectAt(Vec2 screen);
 
@@ -43,8 +43,7 @@ private:
     void takeOverWorlds();
 
     Engine& engine_;
-    Ref<GameObject> pressed_;
-    Vec2 pressPosition_, lastPointer_;
+    physics::ColliderPress press_;
 };
 
 /// Adds the collider pointer to the engine (once; a second call answers the first).

@@ -23,19 +23,7 @@ private:
     }
 };
 
-class Callbacks2D : public World2DTest {
-protected:
-    /// Each distinct event once, where it first came: a compact view of the order.
-    std::vector<std::string> firstOccurrences() const {
-        std::vector<std::string> out;
-        for (auto& e : events)
-            if (std::find(out.begin(), out.end(), e) == out.end()) out.push_back(e);
-        return out;
-    }
-    std::size_t count(const std::string& e) const {
-        return std::size_t(std::count(events.begin(), events.end(), e));
-    }
-};
+class Callbacks2D : public World2DTest {};
 
 TEST_F(Callbacks2D, ContactsBeginStayAndEndInOrderOnBothObjects) {
     GameObject& floor = staticBox("Floor", {0, 0}, {10, 1});

@@ -3,38 +3,16 @@
 // bodies, and a component that writes every callback it gets into a shared list.
 #pragma once
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <memory>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
-#include "platform/engine/engine.h"
 #include "platform/physics2d/physics2d.h"
+#include "support/physics_fixture.h"
 
 namespace pp::test {
-
-class TempDir2D {
-public:
-    TempDir2D() {
-        std::string pattern = std::filesystem::temp_directory_path() / "pp-physics2d-XXXXXX";
-        if (char* made = mkdtemp(pattern.data())) path_ = made;
-    }
-    ~TempDir2D() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir2D(const TempDir2D&) = delete;
-    TempDir2D& operator=(const TempDir2D&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
 
 /// Writes "<object> <event> <other>" for each callback into `log`.
 class Recorder final : public Component {
@@ -61,33 +39,8 @@ private:
     }
 };
 
-class World2DTest : public ::testing::Test {
+class World2DTest : public PhysicsTest<PhysicsWorld2D, registerPhysics2DTypes> {
 protected:
-    /// A fresh engine; `project` (when not null) is written as content/project.json.
-    void start(const nlohmann::json& project = nullptr) {
-        world = nullptr;
-        engine.reset();
-        if (!project.is_null()) std::ofstream(dir.path() / "project.json") << project.dump();
-        EngineOptions o;
-        o.contentDir = dir.path();
-        o.dataDir = dir.path() / "data";
-        o.quietLog = true;
-        o.seed = 1;
-        engine = std::make_unique<Engine>(o);
-        registerPhysics2DTypes(engine->registry());
-        if (!engine->system<PhysicsWorld2D>())
-            engine->addSystem(std::make_unique<PhysicsWorld2D>(*engine));
-        world = engine->system<PhysicsWorld2D>();
-    }
-    void SetUp() override { start(); }
-
-    Scene& scene() { return engine->scene(); }
-    /// Frames of one fixed step each.
-    void steps(int n) {
-        for (int i = 0; i < n; ++i)
-            engine->runFrame(0.02f);
-    }
-
     GameObject& staticBox(const std::string& name, Vec2 at, Vec2 size, int layer = 0) {
         GameObject& o = scene().createObject(name);
         o.setPosition({at.x, at.y, 0});
@@ -116,11 +69,6 @@ protected:
             if (e.kind == "log") out.push_back(e.data.value("text", ""));
         return out;
     }
-
-    TempDir2D dir;
-    std::unique_ptr<Engine> engine;
-    PhysicsWorld2D* world = nullptr;
-    std::vector<std::string> events;
 };
 
 /// "Name:distance" with two decimals, for compact comparisons of hit lists.
