@@ -1,3 +1,8 @@
+// Content files into prototypes. Index:
+//   [SECTION] Loader   JSON objects into detached trees; includes; references resolved
+//                      at the end of a file (paths within it, "template:Name")
+//   [SECTION] Content  the caches (scenes, templates, assets), JSON reading with line and
+//                      column in errors, and the validator
 #include "platform/content/content.h"
 
 #include <fstream>
@@ -11,6 +16,10 @@ namespace pp {
 namespace fs = std::filesystem;
 
 Content& contentOf(ReadContext& ctx) { return ctx.engine()->content(); }
+
+// ============================================================================
+// [SECTION] Loader
+// ============================================================================
 
 namespace {
 

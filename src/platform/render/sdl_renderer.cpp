@@ -1,3 +1,9 @@
+// The renderer on SDL2. Index (search for the banners):
+//   [SECTION] Helpers        colour and pixel conversions, geometry for SDL_RenderGeometry
+//   [SECTION] Set-up         the canvas the logical screen is drawn into; software or window
+//   [SECTION] Textures       creation, updates, sprite files rasterized per size step
+//   [SECTION] Drawing        quads, polygons, triangles, clipping, presenting the frame
+//   [SECTION] Reading back   screenshots, counters, benchmark hooks
 #include "platform/render/sdl_renderer.h"
 
 #include <SDL.h>
@@ -18,6 +24,10 @@
 #include "platform/render/sprite_files.h"
 
 namespace pp {
+
+// ============================================================================
+// [SECTION] Helpers
+// ============================================================================
 
 namespace {
 
@@ -81,6 +91,10 @@ ImageRGBA surfaceToImage(SDL_Surface* s) {
 }
 
 } // namespace
+
+// ============================================================================
+// [SECTION] Set-up
+// ============================================================================
 
 struct SdlRenderer::Impl {
     SdlRendererOptions options;
@@ -296,6 +310,10 @@ bool allOpaque(const ImageRGBA& image) {
 }
 } // namespace
 
+// ============================================================================
+// [SECTION] Textures
+// ============================================================================
+
 TextureId SdlRenderer::createTexture(const ImageRGBA& image) {
     if (!imageValid(image)) return 0;
     SurfacePtr s = viewImage(image);
@@ -370,6 +388,10 @@ TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
     im.sprites[path].push_back({bucket, id});
     return id;
 }
+
+// ============================================================================
+// [SECTION] Drawing
+// ============================================================================
 
 void SdlRenderer::beginFrame(Colour clear) {
     auto& im = *impl_;
@@ -462,6 +484,10 @@ void SdlRenderer::endFrame() {
     SDL_RenderCopyF(im.renderer, im.canvas.get(), nullptr, &dst);
     SDL_RenderPresent(im.renderer);
 }
+
+// ============================================================================
+// [SECTION] Reading back
+// ============================================================================
 
 ImageRGBA SdlRenderer::readFrame() {
     auto& im = *impl_;
