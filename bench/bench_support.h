@@ -40,8 +40,10 @@ template <class F> double secondsPerCall(F&& f, int reps, int rounds = 5) {
     double best = 1e30;
     for (int r = 0; r < rounds; ++r) {
         auto t0 = std::chrono::steady_clock::now();
-        for (int i = 0; i < reps; ++i) f();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
+        for (int i = 0; i < reps; ++i)
+            f();
+        double s =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / reps;
         if (s < best) best = s;
     }
     return best;

@@ -19,8 +19,10 @@ std::string sceneJson() {
         s += R"({"name": "Group)" + std::to_string(g) + R"(", "position": [1, 2], "children": [)";
         for (int i = 0; i < kPerGroup; ++i) {
             if (i) s += ",";
-            s += R"({"name": "Item)" + std::to_string(i) + R"(", "position": [)" + std::to_string(i) +
-                 R"(, 0], "scale": 0.5, "components": [{"type": "Button", "interactable": false}]})";
+            s +=
+                R"({"name": "Item)" + std::to_string(i) + R"(", "position": [)" +
+                std::to_string(i) +
+                R"(, 0], "scale": 0.5, "components": [{"type": "Button", "interactable": false}]})";
         }
         s += "]}";
     }
@@ -73,7 +75,8 @@ void SceneReload2000(benchmark::State& state) {
     engine.loadSceneNow("Big"); // parse once
 
     double floor = pp::bench::secondsPerCall([] { benchmark::DoNotOptimize(bareScene()); }, 20);
-    for (auto _ : state) engine.loadSceneNow("Big");
+    for (auto _ : state)
+        engine.loadSceneNow("Big");
     double ours = pp::bench::secondsPerCall([&] { engine.loadSceneNow("Big"); }, 20);
     state.counters["ratio"] = ours / floor;
     state.counters["reload_ms"] = ours * 1e3;

@@ -29,10 +29,12 @@ struct Words {
     Words(std::string_view l) : line(l) {
         std::size_t i = 0;
         while (i < l.size()) {
-            while (i < l.size() && std::isspace((unsigned char)l[i])) ++i;
+            while (i < l.size() && std::isspace((unsigned char)l[i]))
+                ++i;
             if (i >= l.size()) break;
             std::size_t start = i;
-            while (i < l.size() && !std::isspace((unsigned char)l[i])) ++i;
+            while (i < l.size() && !std::isspace((unsigned char)l[i]))
+                ++i;
             words.push_back(l.substr(start, i - start));
             offsets.push_back(start);
         }
@@ -42,7 +44,8 @@ struct Words {
     std::string_view rest(std::size_t i) const {
         if (i >= words.size()) return "";
         std::string_view r = line.substr(offsets[i]);
-        while (!r.empty() && std::isspace((unsigned char)r.back())) r.remove_suffix(1);
+        while (!r.empty() && std::isspace((unsigned char)r.back()))
+            r.remove_suffix(1);
         return r;
     }
 };
@@ -50,12 +53,15 @@ struct Words {
 struct Failure {
     std::string message;
 };
-[[noreturn]] void fail(std::string message) { throw Failure{std::move(message)}; }
+[[noreturn]] void fail(std::string message) {
+    throw Failure{std::move(message)};
+}
 
 template <class T> T number(std::string_view s, std::string_view what) {
     T v{};
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (ec != std::errc() || p != s.data() + s.size()) fail(std::string(what) + ": \"" + std::string(s) + "\" is not a number");
+    if (ec != std::errc() || p != s.data() + s.size())
+        fail(std::string(what) + ": \"" + std::string(s) + "\" is not a number");
     return v;
 }
 float realNumber(std::string_view s, std::string_view what) {
@@ -67,11 +73,14 @@ float realNumber(std::string_view s, std::string_view what) {
     return v;
 }
 
-Json vec3(Vec3 v) { return {v.x, v.y, v.z}; }
+Json vec3(Vec3 v) {
+    return {v.x, v.y, v.z};
+}
 
 Json summary(const GameObject& o) {
     Json comps = Json::array();
-    for (std::size_t i = 0; i < o.componentCount(); ++i) comps.push_back(o.component(i)->type().name);
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        comps.push_back(o.component(i)->type().name);
     return {{"id", o.id()},
             {"name", o.name()},
             {"path", o.path()},
@@ -92,20 +101,24 @@ Json tree(const GameObject& o) {
     j.erase("rotation");
     j.erase("scale");
     Json children = Json::array();
-    for (std::size_t i = 0; i < o.childCount(); ++i) children.push_back(tree(*o.child(i)));
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        children.push_back(tree(*o.child(i)));
     j["children"] = children;
     return j;
 }
 
 Json argToJson(ArgKind kind, std::string_view word) {
     switch (kind) {
-    case ArgKind::Int: return number<int>(word, "argument");
-    case ArgKind::Float: return realNumber(word, "argument");
+    case ArgKind::Int:
+        return number<int>(word, "argument");
+    case ArgKind::Float:
+        return realNumber(word, "argument");
     case ArgKind::Bool:
         if (word == "true") return true;
         if (word == "false") return false;
         fail("argument: expected true or false, found \"" + std::string(word) + "\"");
-    case ArgKind::String: return std::string(word);
+    case ArgKind::String:
+        return std::string(word);
     case ArgKind::Object: {
         ObjectId id{};
         auto [p, ec] = std::from_chars(word.data(), word.data() + word.size(), id);
@@ -174,22 +187,27 @@ Json Console::handle(std::string_view line) {
             float dt = w.size() > 2 ? realNumber(w[2], "frame time") : 1.f / 60.f;
             if (n < 0 || n > 1000000) fail("frame count must be 0..1000000");
             if (dt < 0 || dt > 10) fail("frame time must be 0..10 seconds");
-            for (int i = 0; i < n; ++i) engine_.runFrame(dt);
+            for (int i = 0; i < n; ++i)
+                engine_.runFrame(dt);
             ok["frame"] = engine_.clock().frame();
             ok["time"] = engine_.clock().gameTime();
             ok["realTime"] = engine_.clock().realTime();
         } else if (cmd == "pointer" || cmd == "finger") {
             if (w.size() != 4) fail(std::string(cmd) + " down|move|up X Y");
             PointerAction a;
-            if (w[1] == "down") a = PointerAction::Down;
-            else if (w[1] == "move") a = PointerAction::Move;
-            else if (w[1] == "up") a = PointerAction::Up;
-            else fail("pointer action must be down, move or up");
+            if (w[1] == "down")
+                a = PointerAction::Down;
+            else if (w[1] == "move")
+                a = PointerAction::Move;
+            else if (w[1] == "up")
+                a = PointerAction::Up;
+            else
+                fail("pointer action must be down, move or up");
             Vec2 p{realNumber(w[2], "x"), realNumber(w[3], "y")};
             engine_.input().queuePointer(a, p);
             if (cmd == "finger") {
                 // one finger on a phone: touch 0 and the primary pointer together
-                TouchPhase ph = a == PointerAction::Down ? TouchPhase::Began
+                TouchPhase ph = a == PointerAction::Down   ? TouchPhase::Began
                                 : a == PointerAction::Move ? TouchPhase::Moved
                                                            : TouchPhase::Ended;
                 engine_.input().queueTouch(0, ph, p);
@@ -210,7 +228,8 @@ Json Console::handle(std::string_view line) {
                 ok["tree"] = tree(*object(w[1]));
             } else {
                 Json roots = Json::array();
-                for (std::size_t i = 0; i < engine_.scene().rootCount(); ++i) roots.push_back(tree(*engine_.scene().root(i)));
+                for (std::size_t i = 0; i < engine_.scene().rootCount(); ++i)
+                    roots.push_back(tree(*engine_.scene().root(i)));
                 ok["tree"] = roots;
             }
         } else if (cmd == "find") {
@@ -218,9 +237,11 @@ Json Console::handle(std::string_view line) {
             std::string what(w.rest(2));
             Json ids = Json::array();
             if (w[1] == "name") {
-                for (auto* o : engine_.scene().findAllByName(what, true)) ids.push_back(o->id());
+                for (auto* o : engine_.scene().findAllByName(what, true))
+                    ids.push_back(o->id());
             } else if (w[1] == "tag") {
-                for (auto* o : engine_.scene().findAllByTag(what, true)) ids.push_back(o->id());
+                for (auto* o : engine_.scene().findAllByTag(what, true))
+                    ids.push_back(o->id());
             } else if (w[1] == "type") {
                 if (!engine_.registry().find(what)) fail("no component type \"" + what + "\"");
                 engine_.scene().forEach([&](GameObject& o) {
@@ -264,10 +285,14 @@ Json Console::handle(std::string_view line) {
                 ctx.setResolver([this, &errors](const Json& v, std::string at,
                                                 std::function<std::string(GameObject*)> assign) {
                     GameObject* t = nullptr;
-                    if (v.is_number_unsigned() || v.is_number_integer()) t = engine_.scene().findById(v.get<ObjectId>());
-                    else if (v.is_string()) t = engine_.scene().findByPath(v.get<std::string>());
-                    if (!t) errors.push_back({"console", at, "no object " + v.dump()});
-                    else if (std::string e = assign(t); !e.empty()) errors.push_back({"console", at, e});
+                    if (v.is_number_unsigned() || v.is_number_integer())
+                        t = engine_.scene().findById(v.get<ObjectId>());
+                    else if (v.is_string())
+                        t = engine_.scene().findByPath(v.get<std::string>());
+                    if (!t)
+                        errors.push_back({"console", at, "no object " + v.dump()});
+                    else if (std::string e = assign(t); !e.empty())
+                        errors.push_back({"console", at, e});
                 });
                 f->read(target.type().self(&target), value, ctx);
             };
@@ -278,7 +303,8 @@ Json Console::handle(std::string_view line) {
             if (!errors.empty()) fail(errors.front().message);
             readInto(*c);
         } else if (cmd == "active") {
-            if (w.size() != 3 || (w[2] != "true" && w[2] != "false")) fail("active ID|PATH true|false");
+            if (w.size() != 3 || (w[2] != "true" && w[2] != "false"))
+                fail("active ID|PATH true|false");
             object(w[1])->setActive(w[2] == "true");
         } else if (cmd == "call") {
             if (w.size() < 4) fail("call ID|PATH COMPONENT ENTRY [ARG...]");
@@ -289,8 +315,9 @@ Json Console::handle(std::string_view line) {
             if (!e) fail(c->type().name + " has no entry \"" + std::string(w[3]) + "\"");
             std::vector<Json> args;
             for (std::size_t i = 4; i < w.size(); ++i) {
-                if (i - 4 >= e->params.size()) fail(c->type().name + "." + e->name + " takes " +
-                                                    std::to_string(e->params.size()) + " argument(s)");
+                if (i - 4 >= e->params.size())
+                    fail(c->type().name + "." + e->name + " takes " +
+                         std::to_string(e->params.size()) + " argument(s)");
                 args.push_back(argToJson(e->params[i - 4], w[i]));
             }
             std::string error;
@@ -310,24 +337,41 @@ Json Console::handle(std::string_view line) {
             if (w[1] == "get" && w.size() == 3) {
                 std::string key(w[2]);
                 switch (s.typeOf(key)) {
-                case SettingType::Missing: ok["type"] = "missing"; ok["value"] = nullptr; break;
-                case SettingType::Int: ok["type"] = "int"; ok["value"] = s.getInt(key); break;
-                case SettingType::Float: ok["type"] = "float"; ok["value"] = s.getFloat(key); break;
-                case SettingType::String: ok["type"] = "string"; ok["value"] = s.getString(key); break;
+                case SettingType::Missing:
+                    ok["type"] = "missing";
+                    ok["value"] = nullptr;
+                    break;
+                case SettingType::Int:
+                    ok["type"] = "int";
+                    ok["value"] = s.getInt(key);
+                    break;
+                case SettingType::Float:
+                    ok["type"] = "float";
+                    ok["value"] = s.getFloat(key);
+                    break;
+                case SettingType::String:
+                    ok["type"] = "string";
+                    ok["value"] = s.getString(key);
+                    break;
                 }
             } else if (w[1] == "set" && w.size() >= 5) {
                 std::string key(w[2]);
-                if (w[3] == "int") s.setInt(key, number<int>(w[4], "value"));
-                else if (w[3] == "float") s.setFloat(key, realNumber(w[4], "value"));
-                else if (w[3] == "string") s.setString(key, w.rest(4));
-                else fail("settings set KEY int|float|string VALUE");
+                if (w[3] == "int")
+                    s.setInt(key, number<int>(w[4], "value"));
+                else if (w[3] == "float")
+                    s.setFloat(key, realNumber(w[4], "value"));
+                else if (w[3] == "string")
+                    s.setString(key, w.rest(4));
+                else
+                    fail("settings set KEY int|float|string VALUE");
                 if (w[3] != "string" && w.size() > 5) fail("one value only");
             } else if (w[1] == "delete" && w.size() == 3) {
                 s.remove(std::string(w[2]));
             } else if (w[1] == "clear" && w.size() == 2) {
                 s.clear();
             } else {
-                fail("settings get KEY | settings set KEY int|float|string VALUE | settings delete KEY | settings clear");
+                fail("settings get KEY | settings set KEY int|float|string VALUE | settings delete "
+                     "KEY | settings clear");
             }
         } else if (cmd == "remote") {
             if (w.size() != 3) fail("remote KEY VALUE");
@@ -342,12 +386,15 @@ Json Console::handle(std::string_view line) {
         } else if (cmd == "ad") {
             auto* ads = engine_.services().desktopAds();
             if (!ads) fail("the ad service is not the desktop stand-in");
-            if (w[1] == "available" && w.size() == 3 && (w[2] == "on" || w[2] == "off")) ads->setAvailable(w[2] == "on");
-            else if (w[1] == "reward" && w.size() == 3) ads->deliverReward(w[2]);
+            if (w[1] == "available" && w.size() == 3 && (w[2] == "on" || w[2] == "off"))
+                ads->setAvailable(w[2] == "on");
+            else if (w[1] == "reward" && w.size() == 3)
+                ads->deliverReward(w[2]);
             else if (w[1] == "close" && w.size() == 2) {
                 if (!ads->showingPlacement()) fail("no video is showing");
                 ads->closeVideo();
-            } else fail("ad available on|off | ad reward PLACEMENT | ad close");
+            } else
+                fail("ad available on|off | ad reward PLACEMENT | ad close");
         } else if (cmd == "journal") {
             if (w.size() > 2 || (w.size() == 2 && w[1] != "clear")) fail("journal [clear]");
             ok["journal"] = engine_.journal().toJson();
@@ -398,7 +445,8 @@ Json Console::handle(std::string_view line) {
         } else if (cmd == "load") {
             if (w.size() != 2) fail("load SCENE");
             std::string name(w[1]);
-            if (!engine_.content().scene(name)) fail("scene \"" + name + "\" cannot be loaded (see the log)");
+            if (!engine_.content().scene(name))
+                fail("scene \"" + name + "\" cannot be loaded (see the log)");
             engine_.requestSceneLoad(name);
         } else if (cmd == "quit") {
             quit_ = true;
@@ -416,7 +464,8 @@ int runConsole(Engine& engine) {
     std::string line;
     while (!console.quitRequested() && std::getline(std::cin, line)) {
         Json answer = console.handle(line);
-        std::cout << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n' << std::flush;
+        std::cout << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'
+                  << std::flush;
     }
     return 0;
 }

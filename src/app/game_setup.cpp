@@ -9,6 +9,8 @@ void registerGameTypes(Registry&) {
     // each game subsystem's registration list is called here as it lands
 }
 
-void setUpGame(Engine& engine) { addPlatformSystems(engine); }
+void setUpGame(Engine& engine) {
+    addPlatformSystems(engine);
+}
 
 } // namespace pp

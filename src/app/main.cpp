@@ -27,7 +27,8 @@ bool parseSize(const std::string& s, pp::Vec2i& out) {
     try {
         std::size_t a = 0, b = 0;
         int w = std::stoi(s.substr(0, x), &a), h = std::stoi(s.substr(x + 1), &b);
-        if (a != x || b != s.size() - x - 1 || w < 16 || h < 16 || w > 16384 || h > 16384) return false;
+        if (a != x || b != s.size() - x - 1 || w < 16 || h < 16 || w > 16384 || h > 16384)
+            return false;
         out = {w, h};
         return true;
     } catch (...) {
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
     app.add_option("--window", window, "window size, WxH pixels")->capture_default_str();
     app.add_option("--device-lang", options.deviceLanguage, "device language (ISO 639-1)");
     app.add_option("--remote", options.remoteOverrides, "remote-configuration integer KEY=VALUE");
-    app.add_option("--ads", ads, "rewarded videos available: on|off")->check(CLI::IsMember({"on", "off"}));
+    app.add_option("--ads", ads, "rewarded videos available: on|off")
+        ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--scene", scene, "scene to start in (default: the project's start scene)");
     std::string mouseTouch = "on", screenshot, journalFile, readyFile;
     int frames = 0;
@@ -74,7 +76,8 @@ int main(int argc, char** argv) {
                    "write this file once the window has shown its first frame (tests)");
 
     std::string validateDir;
-    auto* validate = app.add_subcommand("validate", "check every content file and print every error");
+    auto* validate =
+        app.add_subcommand("validate", "check every content file and print every error");
     validate->add_option("CONTENT_DIR", validateDir, "content folder (default: the game's)");
     auto* events = app.add_subcommand("events", "print the analytics outbox as JSON lines");
     events->add_option("--data-dir", dataDir, "folder of the stored settings");
@@ -100,7 +103,8 @@ int main(int argc, char** argv) {
         if (!validateDir.empty()) options.contentDir = validateDir;
         options.quietLog = true;
         // validation never touches the player's stored settings
-        options.dataDir = std::filesystem::temp_directory_path() / ("pocketphone-validate-" + std::to_string(getpid()));
+        options.dataDir = std::filesystem::temp_directory_path() /
+                          ("pocketphone-validate-" + std::to_string(getpid()));
         int errors = 0;
         {
             pp::Engine engine(options);
@@ -117,13 +121,17 @@ int main(int argc, char** argv) {
                     if (f.path().extension() != ".svg") continue;
                     for (const auto& w : pp::svgWarnings(engine.content().readText(
                              std::filesystem::relative(f.path(), options.contentDir).string())))
-                        std::cout << "warning: " << std::filesystem::relative(f.path(), options.contentDir).string()
-                                  << ": " << w << '\n';
+                        std::cout
+                            << "warning: "
+                            << std::filesystem::relative(f.path(), options.contentDir).string()
+                            << ": " << w << '\n';
                 }
         }
         std::filesystem::remove_all(options.dataDir);
-        if (errors) std::cout << errors << " error(s)\n";
-        else std::cout << "content is clean\n";
+        if (errors)
+            std::cout << errors << " error(s)\n";
+        else
+            std::cout << "content is clean\n";
         return errors ? 1 : 0;
     }
     if (*events) {
@@ -132,7 +140,11 @@ int main(int argc, char** argv) {
                               [](const std::string& l) { std::cerr << l << '\n'; });
         for (const auto& e : settings.events()) {
             nlohmann::json payload = nlohmann::json::parse(e.payloadJson, nullptr, false);
-            std::cout << nlohmann::json{{"id", e.id}, {"time", e.time}, {"name", e.name}, {"payload", payload}}.dump()
+            std::cout << nlohmann::json{{"id", e.id},
+                                        {"time", e.time},
+                                        {"name", e.name},
+                                        {"payload", payload}}
+                             .dump()
                       << '\n';
         }
         return 0;

@@ -21,7 +21,8 @@ std::string bin() {
 }
 
 // Runs the program with `args`, feeding `input`; answers stdout lines and the exit code.
-std::pair<std::vector<std::string>, int> run(const std::string& args, const std::string& input, const TempDir& dir) {
+std::pair<std::vector<std::string>, int> run(const std::string& args, const std::string& input,
+                                             const TempDir& dir) {
     auto in = dir.write("input.txt", input);
     auto out = dir.path() / "output.txt";
     std::string cmd = bin() + " " + args + " < " + in.string() + " > " + out.string() + " 2>" +
@@ -29,7 +30,8 @@ std::pair<std::vector<std::string>, int> run(const std::string& args, const std:
     int rc = std::system(cmd.c_str());
     std::vector<std::string> lines;
     std::ifstream f(out);
-    for (std::string l; std::getline(f, l);) lines.push_back(l);
+    for (std::string l; std::getline(f, l);)
+        lines.push_back(l);
     return {lines, WEXITSTATUS(rc)};
 }
 
@@ -51,27 +53,33 @@ TEST(Console, TranscriptOfEveryCommand) {
     };
     std::vector<Step> steps = {
         {"step", true, [](const Json& a) { EXPECT_EQ(a["frame"], 1); }},
-        {"step 2 0.5", true, [](const Json& a) {
+        {"step 2 0.5", true,
+         [](const Json& a) {
              EXPECT_EQ(a["frame"], 3);
              EXPECT_NEAR(a["time"].get<double>(), 1 + 1 / 60.0, 1e-6);
              EXPECT_NEAR(a["realTime"].get<double>(), 1 + 1 / 60.0, 1e-6);
          }},
-        {"tree", true, [](const Json& a) { EXPECT_EQ(a["tree"][0]["children"][1]["path"], "/Canvas/Other"); }},
-        {"tree /Canvas/Play", true, [](const Json& a) { EXPECT_EQ(a["tree"]["components"][0], "Button"); }},
+        {"tree", true,
+         [](const Json& a) { EXPECT_EQ(a["tree"][0]["children"][1]["path"], "/Canvas/Other"); }},
+        {"tree /Canvas/Play", true,
+         [](const Json& a) { EXPECT_EQ(a["tree"]["components"][0], "Button"); }},
         {"find name Play", true, [](const Json& a) { EXPECT_EQ(a["ids"].size(), 1u); }},
         {"find tag Wall", true, [](const Json& a) { EXPECT_EQ(a["ids"].size(), 1u); }},
         {"find type Button", true, [](const Json& a) { EXPECT_EQ(a["ids"].size(), 2u); }},
-        {"get /Canvas/Play Button", true, [](const Json& a) {
+        {"get /Canvas/Play Button", true,
+         [](const Json& a) {
              EXPECT_EQ(a["fields"]["interactable"], true);
              EXPECT_EQ(a["fields"]["onClick"][0]["entry"], "click");
              EXPECT_TRUE(a["fields"]["onClick"][0]["object"].is_number()) << "references as ids";
          }},
         {"set /Canvas/Other Button interactable 5", false, nullptr},
         {"set /Canvas/Other Button interactable false", true, nullptr},
-        {"get /Canvas/Other Button", true, [](const Json& a) { EXPECT_EQ(a["fields"]["interactable"], false); }},
+        {"get /Canvas/Other Button", true,
+         [](const Json& a) { EXPECT_EQ(a["fields"]["interactable"], false); }},
         {"click /Canvas/Other", false, nullptr},
         {"set /Canvas/Other Button interactable true", true, nullptr},
-        {"call /Canvas/Play Button click", true, [](const Json& a) { EXPECT_EQ(a["result"], true); }},
+        {"call /Canvas/Play Button click", true,
+         [](const Json& a) { EXPECT_EQ(a["result"], true); }},
         {"click /Canvas/Play", true, nullptr},
         {"active /Canvas/Other false", true, nullptr},
         {"get /Canvas/Other", true, [](const Json& a) { EXPECT_EQ(a["object"]["active"], false); }},
@@ -84,7 +92,8 @@ TEST(Console, TranscriptOfEveryCommand) {
         {"key down left", true, nullptr},
         {"key down space", false, nullptr},
         {"settings set greeting string hello world", true, nullptr},
-        {"settings get greeting", true, [](const Json& a) {
+        {"settings get greeting", true,
+         [](const Json& a) {
              EXPECT_EQ(a["type"], "string");
              EXPECT_EQ(a["value"], "hello world");
          }},
@@ -101,11 +110,13 @@ TEST(Console, TranscriptOfEveryCommand) {
         {"ad reward RV_SKIP_LEVEL", true, nullptr},
         {"ad close", false, nullptr},
         {"globals", true, [](const Json& a) { EXPECT_TRUE(a["globals"].is_object()); }},
-        {"journal", true, [](const Json& a) {
+        {"journal", true,
+         [](const Json& a) {
              bool ready = false, reward = false, scene = false;
              for (auto& e : a["journal"]) {
                  ready |= e["kind"] == "publisher" && e["name"] == "ready";
-                 reward |= e["kind"] == "ad" && e["name"] == "reward" && e["data"]["placement"] == "RV_SKIP_LEVEL";
+                 reward |= e["kind"] == "ad" && e["name"] == "reward" &&
+                           e["data"]["placement"] == "RV_SKIP_LEVEL";
                  scene |= e["kind"] == "scene" && e["data"]["name"] == "Main";
              }
              EXPECT_TRUE(ready && reward && scene) << a.dump();
@@ -116,18 +127,20 @@ TEST(Console, TranscriptOfEveryCommand) {
         {"load Nope", false, nullptr},
         {"load Main", true, nullptr},
         {"step", true, [](const Json& a) { EXPECT_EQ(a["frame"], 4); }},
-        {"get /Canvas/Other", true, [](const Json& a) { EXPECT_EQ(a["object"]["active"], true) << "reloaded"; }},
+        {"get /Canvas/Other", true,
+         [](const Json& a) { EXPECT_EQ(a["object"]["active"], true) << "reloaded"; }},
         {"get 999999", false, nullptr},
         {"bogus command", false, nullptr},
         {"", false, nullptr},
         {"quit", true, nullptr},
     };
     std::string input;
-    for (auto& s : steps) input += s.command + "\n";
+    for (auto& s : steps)
+        input += s.command + "\n";
     input += "step\n"; // after quit: never answered
 
-    auto [lines, rc] = run("--headless --console --seed 3 --content " + content.path().string() + " --data-dir " +
-                               data.path().string(),
+    auto [lines, rc] = run("--headless --console --seed 3 --content " + content.path().string() +
+                               " --data-dir " + data.path().string(),
                            input, work);
     EXPECT_EQ(rc, 0);
     ASSERT_EQ(lines.size(), steps.size()) << "one line per command, nothing else on stdout";
@@ -146,8 +159,8 @@ TEST(Console, TranscriptOfEveryCommand) {
 TEST(Console, EndOfInputExitsCleanly) {
     TempDir content, data, work;
     content.write("scenes/MainScene.json", R"({"objects": []})");
-    auto [lines, rc] = run("--headless --console --content " + content.path().string() + " --data-dir " +
-                               data.path().string(),
+    auto [lines, rc] = run("--headless --console --content " + content.path().string() +
+                               " --data-dir " + data.path().string(),
                            "step\n", work);
     EXPECT_EQ(rc, 0);
     EXPECT_EQ(lines.size(), 1u);
@@ -165,9 +178,13 @@ TEST(Validate, ExitsZeroOnlyForCleanContentAndPrintsEveryError) {
     auto [lines, rc] = run("validate " + bad.path().string(), "", work);
     EXPECT_EQ(rc, 1);
     std::string all;
-    for (auto& l : lines) all += l + "\n";
-    EXPECT_NE(all.find("scenes/A.json: at /objects/0/tag: the tag \"Nope\" is not listed"), std::string::npos) << all;
-    EXPECT_NE(all.find("templates/T.json: at /components/0/type: no component type \"Missing\""), std::string::npos)
+    for (auto& l : lines)
+        all += l + "\n";
+    EXPECT_NE(all.find("scenes/A.json: at /objects/0/tag: the tag \"Nope\" is not listed"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("templates/T.json: at /components/0/type: no component type \"Missing\""),
+              std::string::npos)
         << all;
 }
 

@@ -28,7 +28,8 @@ struct TestEngine {
         return *engine;
     }
     void frames(int n, float dt = 1.f / 60.f) {
-        for (int i = 0; i < n; ++i) engine->runFrame(dt);
+        for (int i = 0; i < n; ++i)
+            engine->runFrame(dt);
     }
 };
 

@@ -32,7 +32,8 @@ struct SwipeFields {
 
 /// Registers the swipe fields on a user component (call inside its describe()).
 template <class T> void describeSwipeFields(Describe<T>& d) {
-    d.authored("detectSwipeOnlyAfterRelease", static_cast<bool T::*>(&SwipeFields::detectSwipeOnlyAfterRelease))
+    d.authored("detectSwipeOnlyAfterRelease",
+               static_cast<bool T::*>(&SwipeFields::detectSwipeOnlyAfterRelease))
         .authored("SWIPE_THRESHOLD", static_cast<float T::*>(&SwipeFields::SWIPE_THRESHOLD))
         .runtime("fingerUp", static_cast<Vec2 T::*>(&SwipeFields::fingerUp))
         .runtime("fingerDown", static_cast<Vec2 T::*>(&SwipeFields::fingerDown));
@@ -48,12 +49,16 @@ template <class User> void checkSwipe(User& u, SwipeForm form) {
         return;
     }
     if (v > u.SWIPE_THRESHOLD && v > h) {
-        if (dy > 0) u.OnSwipeUp();
-        else if (dy < 0) u.OnSwipeDown();
+        if (dy > 0)
+            u.OnSwipeUp();
+        else if (dy < 0)
+            u.OnSwipeDown();
         u.fingerUp = u.fingerDown;
     } else if (h > u.SWIPE_THRESHOLD && h > v) {
-        if (dx > 0) u.OnSwipeRight();
-        else if (dx < 0) u.OnSwipeLeft();
+        if (dx > 0)
+            u.OnSwipeRight();
+        else if (dx < 0)
+            u.OnSwipeLeft();
         u.fingerUp = u.fingerDown;
     }
 }
@@ -79,7 +84,8 @@ template <class User> void readSwipeTouches(User& u, const Input& input, SwipeFo
             checkSwipe(u, form);
             break;
         case TouchPhase::Stationary:
-        case TouchPhase::Canceled: break;
+        case TouchPhase::Canceled:
+            break;
         }
     }
 }

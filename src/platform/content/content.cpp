@@ -15,7 +15,9 @@ namespace pp {
 
 namespace fs = std::filesystem;
 
-Content& contentOf(ReadContext& ctx) { return ctx.engine()->content(); }
+Content& contentOf(ReadContext& ctx) {
+    return ctx.engine()->content();
+}
 
 // ============================================================================
 // [SECTION] Loader
@@ -80,8 +82,10 @@ public:
         ctx->setResolver([this, scope, file](const Json& v, std::string at,
                                              std::function<std::string(GameObject*)> assign) {
             if (!v.is_string()) {
-                errors_.push_back({file, at, "expected a reference: a path within the file, "
-                                             "\"template:Name\", or null, found " + describeJson(v)});
+                errors_.push_back({file, at,
+                                   "expected a reference: a path within the file, "
+                                   "\"template:Name\", or null, found " +
+                                       describeJson(v)});
                 return;
             }
             std::string path = v.get<std::string>();
@@ -95,15 +99,18 @@ public:
                 std::string name = rest.substr(0, slash);
                 GameObject* t = content_.templateObject(name);
                 if (!t) {
-                    errors_.push_back({file, at, "no usable template \"" + name + "\" (content/templates/" +
-                                                     name + ".json is missing or has errors)"});
+                    errors_.push_back({file, at,
+                                       "no usable template \"" + name + "\" (content/templates/" +
+                                           name + ".json is missing or has errors)"});
                     return;
                 }
                 if (slash != std::string::npos) {
                     Scope s{{t}, {}};
                     t = findInScope(s, t->name() + "/" + rest.substr(slash + 1));
                     if (!t) {
-                        errors_.push_back({file, at, "the template \"" + name + "\" has no object at \"" + path + "\""});
+                        errors_.push_back(
+                            {file, at,
+                             "the template \"" + name + "\" has no object at \"" + path + "\""});
                         return;
                     }
                 }
@@ -115,7 +122,8 @@ public:
         return ctx;
     }
 
-    std::unique_ptr<GameObject> object(const Json& j, ReadContext& ctx, std::vector<std::string>& stack);
+    std::unique_ptr<GameObject> object(const Json& j, ReadContext& ctx,
+                                       std::vector<std::string>& stack);
 
     void resolveAll() {
         for (auto& p : pending_) {
@@ -125,11 +133,13 @@ public:
                 for (std::size_t i = 0; i < p.scope->roots.size(); ++i)
                     roots += (roots.empty() ? "\"" : ", \"") + p.scope->nameOf(i) + "\"";
                 errors_.push_back({p.file, p.jsonPath,
-                                   "no object at the path \"" + p.path + "\" in this file (paths start at a root: " +
+                                   "no object at the path \"" + p.path +
+                                       "\" in this file (paths start at a root: " +
                                        (roots.empty() ? std::string("none") : roots) + ")"});
                 continue;
             }
-            if (std::string e = p.assign(target); !e.empty()) errors_.push_back({p.file, p.jsonPath, e});
+            if (std::string e = p.assign(target); !e.empty())
+                errors_.push_back({p.file, p.jsonPath, e});
         }
         pending_.clear();
     }
@@ -148,12 +158,15 @@ public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
 };
 
-constexpr std::string_view kObjectKeys[] = {"name",  "tag",   "layer",          "active",     "position",
-                                            "rotation", "scale", "keepAcrossLoads", "components", "children"};
+constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer", "active",
+                                            "position",   "rotation", "scale", "keepAcrossLoads",
+                                            "components", "children"};
 
-std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx, std::vector<std::string>& stack) {
+std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
+                                           std::vector<std::string>& stack) {
     if (!j.is_object()) {
-        expectError(ctx, "an object: {\"name\": ..., \"components\": [...], \"children\": [...]}", j);
+        expectError(ctx, "an object: {\"name\": ..., \"components\": [...], \"children\": [...]}",
+                    j);
         return nullptr;
     }
     if (auto inc = j.find("include"); inc != j.end()) {
@@ -222,16 +235,20 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx, std:
         std::string tag;
         FieldTraits<std::string>::read(*t, tag, ctx);
         if (t->is_string()) {
-            if (!engine_.project().hasTag(tag)) ctx.error("the tag \"" + tag + "\" is not listed in project.json");
-            else obj->setTag(tag);
+            if (!engine_.project().hasTag(tag))
+                ctx.error("the tag \"" + tag + "\" is not listed in project.json");
+            else
+                obj->setTag(tag);
         }
     }
     if (auto l = j.find("layer"); l != j.end()) {
         ReadContext::Step s(ctx, "layer");
         if (l->is_string()) {
             int idx = engine_.project().layerIndex(l->get<std::string>());
-            if (idx < 0) ctx.error("no layer named \"" + l->get<std::string>() + "\" in project.json");
-            else obj->setLayer(idx);
+            if (idx < 0)
+                ctx.error("no layer named \"" + l->get<std::string>() + "\" in project.json");
+            else
+                obj->setLayer(idx);
         } else if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
             obj->setLayer(l->get<int>());
         } else {
@@ -278,12 +295,14 @@ void Loader::readTransform(const Json& j, GameObject& o, ReadContext& ctx) {
     }
     if (auto r = j.find("rotation"); r != j.end()) {
         ReadContext::Step s(ctx, "rotation");
-        if (r->is_number()) o.setLocalRotation(Quat::fromZDegrees(r->get<float>()));
+        if (r->is_number())
+            o.setLocalRotation(Quat::fromZDegrees(r->get<float>()));
         else if (r->is_array() && r->size() == 3) {
             Vec3 e;
             FieldTraits<Vec3>::read(*r, e, ctx);
             o.setLocalEulerAngles(e);
-        } else expectError(ctx, "a z angle in degrees or [x, y, z] Euler angles in degrees", *r);
+        } else
+            expectError(ctx, "a z angle in degrees or [x, y, z] Euler angles in degrees", *r);
     }
     if (auto sc = j.find("scale"); sc != j.end()) {
         ReadContext::Step s(ctx, "scale");
@@ -340,7 +359,8 @@ void Loader::readComponents(const Json& j, GameObject& o, ReadContext& ctx) {
 // [SECTION] Content
 // ============================================================================
 
-Content::Content(Engine& engine, fs::path dir) : engine_(engine), registry_(engine.registry()), dir_(std::move(dir)) {}
+Content::Content(Engine& engine, fs::path dir)
+    : engine_(engine), registry_(engine.registry()), dir_(std::move(dir)) {}
 Content::~Content() = default;
 
 bool Content::exists(const std::string& relativePath) const {
@@ -355,10 +375,13 @@ std::string Content::readText(const std::string& relativePath) const {
     return ss.str();
 }
 
-std::optional<Json> Content::readJson(const std::string& relativePath, std::vector<ContentError>& errors) const {
+std::optional<Json> Content::readJson(const std::string& relativePath,
+                                      std::vector<ContentError>& errors) const {
     std::ifstream in(dir_ / relativePath, std::ios::binary);
     if (!in) {
-        errors.push_back({relativePath, "/", "the file is missing or cannot be read (looked in " + dir_.string() + ")"});
+        errors.push_back(
+            {relativePath, "/",
+             "the file is missing or cannot be read (looked in " + dir_.string() + ")"});
         return std::nullopt;
     }
     std::stringstream ss;
@@ -379,8 +402,9 @@ std::optional<Json> Content::readJson(const std::string& relativePath, std::vect
         }
         std::string what = e.what();
         if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-        errors.push_back({relativePath, "/", "not valid JSON at line " + std::to_string(line) + ", column " +
-                                                 std::to_string(col) + ": " + what});
+        errors.push_back({relativePath, "/",
+                          "not valid JSON at line " + std::to_string(line) + ", column " +
+                              std::to_string(col) + ": " + what});
         return std::nullopt;
     }
 }
@@ -418,7 +442,8 @@ std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, con
     return proto;
 }
 
-std::unique_ptr<ScenePrototype> Content::parseSceneText(const std::string& name, const std::string& text,
+std::unique_ptr<ScenePrototype> Content::parseSceneText(const std::string& name,
+                                                        const std::string& text,
                                                         std::vector<ContentError>& errors) {
     Json j;
     try {
@@ -436,12 +461,14 @@ const ScenePrototype* Content::scene(const std::string& name) {
     std::vector<ContentError> errors;
     std::string file = "scenes/" + name + ".json";
     std::unique_ptr<ScenePrototype> proto;
-    if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find("..") != std::string::npos) {
         errors.push_back({file, "/", "\"" + name + "\" is not a scene name"});
     } else if (auto j = readJson(file, errors)) {
         proto = parseScene(name, *j, file, errors);
     }
-    for (auto& e : errors) engine_.log().line(e.text());
+    for (auto& e : errors)
+        engine_.log().line(e.text());
     if (!proto) {
         badScenes_.insert(name);
         return nullptr;
@@ -482,7 +509,8 @@ GameObject* Content::templateObject(const std::string& name) {
         root = parseObjectFile(file, errors);
         loadingTemplates_.erase(name);
     }
-    for (auto& e : errors) engine_.log().line(e.text());
+    for (auto& e : errors)
+        engine_.log().line(e.text());
     if (!root) {
         badTemplates_.insert(name);
         return nullptr;
@@ -495,7 +523,8 @@ void* Content::loadAsset(const std::string& pathIn, const TypeInfo& type, std::t
     if (auto it = assets_.find(path); it != assets_.end()) {
         if (it->second.failed) return nullptr;
         if (it->second.type != t) {
-            engine_.log().line(path + ": asked for as " + type.name + " but loaded as another type");
+            engine_.log().line(path + ": asked for as " + type.name +
+                               " but loaded as another type");
             return nullptr;
         }
         return it->second.value.get();
@@ -518,7 +547,8 @@ void* Content::loadAsset(const std::string& pathIn, const TypeInfo& type, std::t
             errors.push_back({path, "/", type.name + " cannot be loaded as an asset"});
         }
     }
-    for (auto& e : errors) engine_.log().line(e.text());
+    for (auto& e : errors)
+        engine_.log().line(e.text());
     if (!slot.value) {
         slot.failed = true;
         return nullptr;
@@ -538,9 +568,11 @@ std::vector<ContentError> Content::validateAll() {
                 out.push_back(fs::relative(e.path(), dir_).generic_string());
         };
         if (recursive)
-            for (auto& e : fs::recursive_directory_iterator(base, ec)) add(e);
+            for (auto& e : fs::recursive_directory_iterator(base, ec))
+                add(e);
         else
-            for (auto& e : fs::directory_iterator(base, ec)) add(e);
+            for (auto& e : fs::directory_iterator(base, ec))
+                add(e);
         std::sort(out.begin(), out.end());
         return out;
     };
@@ -548,21 +580,26 @@ std::vector<ContentError> Content::validateAll() {
     if (auto j = readJson("project.json", errors)) parseProject(*j, "project.json", errors);
     if (exists("remote-config.json"))
         if (auto j = readJson("remote-config.json", errors)) {
-            if (!j->is_object()) errors.push_back({"remote-config.json", "/", "expected an object of KEY: integer"});
+            if (!j->is_object())
+                errors.push_back({"remote-config.json", "/", "expected an object of KEY: integer"});
             else
                 for (auto it = j->begin(); it != j->end(); ++it)
                     if (!it->is_number_integer())
-                        errors.push_back({"remote-config.json", "/" + it.key(), "expected an integer"});
+                        errors.push_back(
+                            {"remote-config.json", "/" + it.key(), "expected an integer"});
         }
     for (auto& f : jsonFiles("scenes", false)) {
         if (auto j = readJson(f, errors)) parseScene(fs::path(f).stem().string(), *j, f, errors);
     }
-    for (auto& f : jsonFiles("levels", true)) parseObjectFile(f, errors);
-    for (auto& f : jsonFiles("templates", false)) parseObjectFile(f, errors);
+    for (auto& f : jsonFiles("levels", true))
+        parseObjectFile(f, errors);
+    for (auto& f : jsonFiles("templates", false))
+        parseObjectFile(f, errors);
     for (auto& [folder, typeName] : registry_.assetFolders()) {
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->createRecord) {
-            errors.push_back({folder, "/", "asset folder of an unknown record type \"" + typeName + "\""});
+            errors.push_back(
+                {folder, "/", "asset folder of an unknown record type \"" + typeName + "\""});
             continue;
         }
         for (auto& f : jsonFiles(folder, true)) {

@@ -69,7 +69,8 @@ public:
     /// The text of a file ("" when missing).
     std::string readText(const std::string& relativePath) const;
     /// Reads a JSON file; parse errors name line and column. nullopt on failure.
-    std::optional<Json> readJson(const std::string& relativePath, std::vector<ContentError>& errors) const;
+    std::optional<Json> readJson(const std::string& relativePath,
+                                 std::vector<ContentError>& errors) const;
 
 private:
     struct AssetSlot {
@@ -111,7 +112,8 @@ template <class T> struct FieldTraits<AssetRef<T>> {
         if (!j.is_string()) return expectError(ctx, expected, j);
         v.path = j.get<std::string>();
         v.asset = contentOf(ctx).template asset<T>(v.path);
-        if (!v.asset) ctx.error("the asset \"" + v.path + "\" could not be loaded (see the lines above)");
+        if (!v.asset)
+            ctx.error("the asset \"" + v.path + "\" could not be loaded (see the lines above)");
     }
     static Json write(const AssetRef<T>& v, const Registry&) {
         return v.path.empty() ? Json(nullptr) : Json(v.path);

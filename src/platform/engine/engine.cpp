@@ -27,28 +27,35 @@ std::filesystem::path defaultDataDir() {
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), journal_(clock_), log_(journal_), sequences_(clock_) {
     log_.setQuiet(options_.quietLog);
-    if (options_.contentDir.empty()) options_.contentDir = std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
+    if (options_.contentDir.empty())
+        options_.contentDir = std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
-    random_.reseed(options_.seed ? *options_.seed
-                                 : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
+    random_.reseed(
+        options_.seed ? *options_.seed
+                      : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count()));
 
     registerPlatformTypes(registry_);
     content_ = std::make_unique<Content>(*this, options_.contentDir);
     {
         std::vector<ContentError> errors;
         if (content_->exists("project.json")) {
-            if (auto j = content_->readJson("project.json", errors)) project_ = parseProject(*j, "project.json", errors);
+            if (auto j = content_->readJson("project.json", errors))
+                project_ = parseProject(*j, "project.json", errors);
         } else {
-            log_.line("project.json: not found in " + options_.contentDir.string() + "; using defaults");
+            log_.line("project.json: not found in " + options_.contentDir.string() +
+                      "; using defaults");
         }
-        for (auto& e : errors) log_.line(e.text());
+        for (auto& e : errors)
+            log_.line(e.text());
     }
     clock_.setFixedStep(project_.fixedStep);
 
-    settings_ = std::make_unique<Settings>(options_.dataDir, [this](const std::string& l) { log_.line(l); });
+    settings_ = std::make_unique<Settings>(options_.dataDir,
+                                           [this](const std::string& l) { log_.line(l); });
 
     ServicesOptions so;
-    so.remoteConfigJson = content_->exists("remote-config.json") ? content_->readText("remote-config.json") : "";
+    so.remoteConfigJson =
+        content_->exists("remote-config.json") ? content_->readText("remote-config.json") : "";
     so.remoteOverrides = options_.remoteOverrides;
     so.adsAvailable = options_.adsAvailable;
     so.deviceLanguage = options_.deviceLanguage;
@@ -68,7 +75,9 @@ Engine::~Engine() {
     if (settings_) settings_->commitFrame();
 }
 
-void Engine::addSystem(std::unique_ptr<EngineSystem> system) { systems_.push_back(std::move(system)); }
+void Engine::addSystem(std::unique_ptr<EngineSystem> system) {
+    systems_.push_back(std::move(system));
+}
 
 bool Engine::loadStartScene() {
     return loadSceneNow(options_.startScene.empty() ? project_.startScene : options_.startScene);
@@ -87,7 +96,9 @@ bool Engine::loadSceneNow(const std::string& name) {
     return true;
 }
 
-void Engine::requestSceneLoad(std::string name) { pendingLoad_ = std::move(name); }
+void Engine::requestSceneLoad(std::string name) {
+    pendingLoad_ = std::move(name);
+}
 
 void Engine::runFrame(float realSeconds) {
     inFrame_ = true;
@@ -101,14 +112,16 @@ void Engine::runFrame(float realSeconds) {
     fixedAccumulator_ += clock_.deltaTime();
     int steps = 0;
     while (fixedAccumulator_ + 1e-7 >= step && steps < kMaxStepsPerFrame) {
-        for (auto& s : systems_) s->fixedStep(step);
+        for (auto& s : systems_)
+            s->fixedStep(step);
         fixedAccumulator_ -= step;
         ++steps;
     }
     if (steps == kMaxStepsPerFrame && fixedAccumulator_ > step) fixedAccumulator_ = 0;
 
     // 3. pointer events
-    for (auto& s : systems_) s->pointerEvents();
+    for (auto& s : systems_)
+        s->pointerEvents();
     // 4-5. start and frame hooks
     scene_->runStartHooks();
     scene_->runFrameHooks();
@@ -118,10 +131,12 @@ void Engine::runFrame(float realSeconds) {
     tweens_->advance();
     // 8. late work
     scene_->runLateHooks();
-    for (auto& s : systems_) s->lateWork();
+    for (auto& s : systems_)
+        s->lateWork();
     // 9. render
     if (!options_.headless || renderRequested_)
-        for (auto& s : systems_) s->render();
+        for (auto& s : systems_)
+            s->render();
     renderRequested_ = false;
 
     // 10. end of frame

@@ -65,16 +65,16 @@ public:
 
 /// How the engine starts. Every field has its default.
 struct EngineOptions {
-    std::filesystem::path contentDir;            // default: the source tree's content/
-    std::filesystem::path dataDir;               // default: $XDG_DATA_HOME/pocketphone
-    std::optional<std::uint64_t> seed;           // default: from the clock
-    Vec2i screen{1080, 1920};                    // logical phone screen, pixels
-    bool headless = true;                        // no window
-    std::string deviceLanguage;                  // override of the system's; "" = system
-    std::vector<std::string> remoteOverrides;    // "KEY=VALUE"
-    bool adsAvailable = true;                    // rewarded videos on the desktop stand-in
-    bool quietLog = false;                       // log to the journal only (tests)
-    std::string startScene;                      // "" = the project's start scene
+    std::filesystem::path contentDir;         // default: the source tree's content/
+    std::filesystem::path dataDir;            // default: $XDG_DATA_HOME/pocketphone
+    std::optional<std::uint64_t> seed;        // default: from the clock
+    Vec2i screen{1080, 1920};                 // logical phone screen, pixels
+    bool headless = true;                     // no window
+    std::string deviceLanguage;               // override of the system's; "" = system
+    std::vector<std::string> remoteOverrides; // "KEY=VALUE"
+    bool adsAvailable = true;                 // rewarded videos on the desktop stand-in
+    bool quietLog = false;                    // log to the journal only (tests)
+    std::string startScene;                   // "" = the project's start scene
 };
 
 /// Where stored settings live when --data-dir is not given.

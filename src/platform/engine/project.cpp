@@ -17,7 +17,9 @@ int ProjectSettings::layerIndex(std::string_view name) const {
 ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
                              std::vector<ContentError>& errors) {
     ProjectSettings p;
-    auto err = [&](std::string at, std::string msg) { errors.push_back({file, std::move(at), std::move(msg)}); };
+    auto err = [&](std::string at, std::string msg) {
+        errors.push_back({file, std::move(at), std::move(msg)});
+    };
     if (!j.is_object()) {
         err("/", "expected an object of project settings");
         return p;
@@ -33,8 +35,10 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
             }
             p.tags = {"Untagged"};
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_string()) err(at + "/" + std::to_string(i), "expected a tag name");
-                else if (!p.hasTag(v[i].get<std::string>())) p.tags.push_back(v[i].get<std::string>());
+                if (!v[i].is_string())
+                    err(at + "/" + std::to_string(i), "expected a tag name");
+                else if (!p.hasTag(v[i].get<std::string>()))
+                    p.tags.push_back(v[i].get<std::string>());
             }
         } else if (k == "layers") {
             if (!v.is_array() || v.size() > 32) {
@@ -43,8 +47,10 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
             }
             p.layers.fill("");
             for (std::size_t i = 0; i < v.size(); ++i) {
-                if (!v[i].is_string()) err(at + "/" + std::to_string(i), "expected a layer name (\"\" for unused)");
-                else p.layers[i] = v[i].get<std::string>();
+                if (!v[i].is_string())
+                    err(at + "/" + std::to_string(i), "expected a layer name (\"\" for unused)");
+                else
+                    p.layers[i] = v[i].get<std::string>();
             }
         } else if (k == "ignoreCollisions") {
             if (!v.is_array()) {
@@ -55,19 +61,24 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
         } else if (k == "fixedStep") {
             if (!v.is_number() || v.get<double>() <= 0 || v.get<double>() > 1)
                 err(at, "expected a step in seconds, above 0 and at most 1");
-            else p.fixedStep = v.get<float>();
+            else
+                p.fixedStep = v.get<float>();
         } else if (k == "gravity") {
             if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
                 err(at, "expected [x, y] in units per second squared");
-            else p.gravity = {v[0].get<float>(), v[1].get<float>()};
+            else
+                p.gravity = {v[0].get<float>(), v[1].get<float>()};
         } else if (k == "referenceResolution") {
-            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() || !v[1].is_number_integer() ||
-                v[0].get<int>() <= 0 || v[1].get<int>() <= 0)
+            if (!v.is_array() || v.size() != 2 || !v[0].is_number_integer() ||
+                !v[1].is_number_integer() || v[0].get<int>() <= 0 || v[1].get<int>() <= 0)
                 err(at, "expected [width, height] in pixels");
-            else p.referenceResolution = {v[0].get<int>(), v[1].get<int>()};
+            else
+                p.referenceResolution = {v[0].get<int>(), v[1].get<int>()};
         } else if (k == "startScene") {
-            if (!v.is_string() || v.get<std::string>().empty()) err(at, "expected a scene name");
-            else p.startScene = v.get<std::string>();
+            if (!v.is_string() || v.get<std::string>().empty())
+                err(at, "expected a scene name");
+            else
+                p.startScene = v.get<std::string>();
         } else if (k == "build") {
             if (!v.is_object()) {
                 err(at, "expected an object of build settings");
@@ -79,9 +90,12 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
                                       : b.key() == "adAppKey"         ? &p.build.adAppKey
                                       : b.key() == "privacyPolicyUrl" ? &p.build.privacyPolicyUrl
                                                                       : nullptr;
-                if (!target) err(bat, "unknown build setting (applicationId, adAppKey, privacyPolicyUrl)");
-                else if (!b->is_string()) err(bat, "expected a string");
-                else *target = b->get<std::string>();
+                if (!target)
+                    err(bat, "unknown build setting (applicationId, adAppKey, privacyPolicyUrl)");
+                else if (!b->is_string())
+                    err(bat, "expected a string");
+                else
+                    *target = b->get<std::string>();
             }
         } else {
             err(at, "unknown project setting (tags, layers, ignoreCollisions, fixedStep, gravity, "
@@ -92,13 +106,16 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
         for (std::size_t i = 0; i < it->size(); ++i) {
             const auto& pair = (*it)[i];
             std::string at = "/ignoreCollisions/" + std::to_string(i);
-            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() || !pair[1].is_string()) {
+            if (!pair.is_array() || pair.size() != 2 || !pair[0].is_string() ||
+                !pair[1].is_string()) {
                 err(at, "expected [layer name, layer name]");
                 continue;
             }
-            int a = p.layerIndex(pair[0].get<std::string>()), b = p.layerIndex(pair[1].get<std::string>());
+            int a = p.layerIndex(pair[0].get<std::string>()),
+                b = p.layerIndex(pair[1].get<std::string>());
             if (a < 0 || b < 0) {
-                err(at, "no layer named \"" + (a < 0 ? pair[0] : pair[1]).get<std::string>() + "\"");
+                err(at,
+                    "no layer named \"" + (a < 0 ? pair[0] : pair[1]).get<std::string>() + "\"");
                 continue;
             }
             p.collides[a] &= ~(1u << b);

@@ -18,8 +18,8 @@ namespace pp {
 
 struct BuildSettings {
     std::string applicationId = "com.pocketphone.game"; // store identifier
-    std::string adAppKey;          // ad-mediation key: never logged or journaled
-    std::string privacyPolicyUrl;  // shown from the settings panel
+    std::string adAppKey;         // ad-mediation key: never logged or journaled
+    std::string privacyPolicyUrl; // shown from the settings panel
 };
 
 struct ProjectSettings {
@@ -27,8 +27,8 @@ struct ProjectSettings {
     std::array<std::string, 32> layers{"Default"}; // "" = unnamed
     /// collides[i] bit j: layers i and j collide. Symmetric. Default: all collide.
     std::array<std::uint32_t, 32> collides;
-    float fixedStep = 0.02f;       // seconds
-    Vec2 gravity{0, -9.81f};       // world units per second squared
+    float fixedStep = 0.02f;               // seconds
+    Vec2 gravity{0, -9.81f};               // world units per second squared
     Vec2i referenceResolution{1080, 1920}; // interface canvas, pixels
     std::string startScene = "MainScene";
     BuildSettings build;

@@ -10,7 +10,9 @@ void Input::queuePointer(PointerAction action, Vec2 position) {
 void Input::queueTouch(int id, TouchPhase phase, Vec2 position) {
     touchQueue_.push_back({id, phase, position});
 }
-void Input::queueKey(Key key, bool down) { keyQueue_.push_back({key, down}); }
+void Input::queueKey(Key key, bool down) {
+    keyQueue_.push_back({key, down});
+}
 
 void Input::beginFrame() {
     pressed_ = released_ = false;
@@ -41,13 +43,15 @@ void Input::beginFrame() {
             it->delta += e.position - it->position;
             it->position = e.position;
             // a touch that began this frame keeps Began while it also moves
-            if (!(it->phase == TouchPhase::Began && e.phase == TouchPhase::Moved)) it->phase = e.phase;
+            if (!(it->phase == TouchPhase::Began && e.phase == TouchPhase::Moved))
+                it->phase = e.phase;
         }
     }
     touchQueue_.clear();
 
     prevKeys_ = keys_;
-    for (const auto& e : keyQueue_) keys_[int(e.key)] = e.down;
+    for (const auto& e : keyQueue_)
+        keys_[int(e.key)] = e.down;
     keyQueue_.clear();
 }
 

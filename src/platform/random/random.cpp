@@ -22,8 +22,7 @@ float Random::range(float low, float high, Interval interval) {
                                             : double(bits) / double(1ull << 53);
     float v = float(low + (double(high) - low) * u);
     // rounding to float may land on the excluded end
-    if (interval == Interval::HalfOpen && high > low && v >= high)
-        v = std::nextafter(high, low);
+    if (interval == Interval::HalfOpen && high > low && v >= high) v = std::nextafter(high, low);
     return v;
 }
 

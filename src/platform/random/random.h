@@ -2,8 +2,8 @@
 // seed gives the same draws on the same build.
 #pragma once
 
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <random>
 
 namespace pp {

@@ -56,8 +56,9 @@ public:
     /// A filled convex polygon (or triangle fan) in one colour.
     virtual void fillPolygon(const std::vector<Vec2>& points, Colour colour) = 0;
     /// Triangles with a colour per vertex (lines with gradients, meshes, particles).
-    virtual void drawTriangles(const std::vector<Vec2>& positions, const std::vector<Colour>& colours,
-                               TextureId texture = 0, const std::vector<Vec2>& uvs = {}) = 0;
+    virtual void drawTriangles(const std::vector<Vec2>& positions,
+                               const std::vector<Colour>& colours, TextureId texture = 0,
+                               const std::vector<Vec2>& uvs = {}) = 0;
     /// Clipping to a screen rectangle (scroll lists); an empty rect turns clipping off.
     virtual void setClip(Vec2 min, Vec2 max) = 0;
     virtual void clearClip() = 0;

@@ -10,11 +10,13 @@ void ActionList::add(LifeTokenPtr owner, std::function<void()> action) {
     added_.push_back({std::move(owner), std::move(action)});
 }
 
-std::optional<EntryArg> jsonToEntryArg(ArgKind kind, const Json& v, Scene& scene, std::string& error) {
+std::optional<EntryArg> jsonToEntryArg(ArgKind kind, const Json& v, Scene& scene,
+                                       std::string& error) {
     switch (kind) {
     case ArgKind::Int:
         if (v.is_number_integer()) return EntryArg(v.get<int>());
-        if (v.is_number_float() && v.get<double>() == double(int(v.get<double>()))) return EntryArg(int(v.get<double>()));
+        if (v.is_number_float() && v.get<double>() == double(int(v.get<double>())))
+            return EntryArg(int(v.get<double>()));
         break;
     case ArgKind::Float:
         if (v.is_number()) return EntryArg(v.get<float>());
@@ -29,8 +31,10 @@ std::optional<EntryArg> jsonToEntryArg(ArgKind kind, const Json& v, Scene& scene
     case ArgKind::Object: {
         GameObject* o = nullptr;
         if (v.is_null()) return EntryArg(static_cast<GameObject*>(nullptr));
-        if (v.is_number_unsigned() || v.is_number_integer()) o = scene.findById(v.get<ObjectId>());
-        else if (v.is_string()) o = scene.findByPath(v.get<std::string>());
+        if (v.is_number_unsigned() || v.is_number_integer())
+            o = scene.findById(v.get<ObjectId>());
+        else if (v.is_string())
+            o = scene.findByPath(v.get<std::string>());
         if (o) return EntryArg(o);
         error = "no object " + v.dump();
         return std::nullopt;
@@ -40,8 +44,9 @@ std::optional<EntryArg> jsonToEntryArg(ArgKind kind, const Json& v, Scene& scene
     return std::nullopt;
 }
 
-std::optional<Json> callEntry(GameObject& target, const std::string& component, const std::string& entry,
-                              const std::vector<Json>& args, std::string& error) {
+std::optional<Json> callEntry(GameObject& target, const std::string& component,
+                              const std::string& entry, const std::vector<Json>& args,
+                              std::string& error) {
     Component* c = target.getComponentByName(component);
     if (!c) {
         error = "the object \"" + target.name() + "\" has no " + component;
@@ -50,20 +55,23 @@ std::optional<Json> callEntry(GameObject& target, const std::string& component, 
     const EntryInfo* e = c->type().entry(entry);
     if (!e) {
         std::string known;
-        for (auto& en : c->type().entries) known += (known.empty() ? "" : ", ") + en.name;
-        error = component + " has no entry \"" + entry + "\"" + (known.empty() ? "" : " (its entries: " + known + ")");
+        for (auto& en : c->type().entries)
+            known += (known.empty() ? "" : ", ") + en.name;
+        error = component + " has no entry \"" + entry + "\"" +
+                (known.empty() ? "" : " (its entries: " + known + ")");
         return std::nullopt;
     }
     if (args.size() != e->params.size()) {
-        error = component + "." + entry + " takes " + std::to_string(e->params.size()) + " argument(s), given " +
-                std::to_string(args.size());
+        error = component + "." + entry + " takes " + std::to_string(e->params.size()) +
+                " argument(s), given " + std::to_string(args.size());
         return std::nullopt;
     }
     std::vector<EntryArg> converted;
     for (std::size_t i = 0; i < args.size(); ++i) {
         auto a = jsonToEntryArg(e->params[i], args[i], target.engine().scene(), error);
         if (!a) {
-            error = "argument " + std::to_string(i + 1) + " of " + component + "." + entry + ": " + error;
+            error = "argument " + std::to_string(i + 1) + " of " + component + "." + entry + ": " +
+                    error;
             return std::nullopt;
         }
         converted.push_back(std::move(*a));
@@ -78,18 +86,21 @@ void ActionList::run(Engine& engine, std::optional<int> value) const {
     for (const ActionCall& call : callsNow) {
         GameObject* target = call.object.get();
         if (!target) {
-            engine.log().line("action " + call.component + "." + call.entry + ": its object no longer exists");
+            engine.log().line("action " + call.component + "." + call.entry +
+                              ": its object no longer exists");
             continue;
         }
         std::vector<Json> args;
-        if (!call.argument.is_null()) args.push_back(call.argument);
+        if (!call.argument.is_null())
+            args.push_back(call.argument);
         else if (value) {
             Component* c = target->getComponentByName(call.component);
             const EntryInfo* e = c ? c->type().entry(call.entry) : nullptr;
             if (e && e->params.size() == 1 && e->params[0] == ArgKind::Int) args.push_back(*value);
         }
         std::string error;
-        if (!callEntry(*target, call.component, call.entry, args, error)) engine.log().line("action: " + error);
+        if (!callEntry(*target, call.component, call.entry, args, error))
+            engine.log().line("action: " + error);
     }
     for (const Added& a : addedNow)
         if (a.owner && a.owner->alive && a.action) a.action();
@@ -114,8 +125,9 @@ void FieldTraits<ActionList>::read(const Json& j, ActionList& v, ReadContext& ct
         std::size_t given = call.argument.is_null() ? 0 : 1;
         bool dropdownValue = given == 0 && e->params.size() == 1 && e->params[0] == ArgKind::Int;
         if (given != e->params.size() && !dropdownValue)
-            ctx.error(call.component + "." + call.entry + " takes " + std::to_string(e->params.size()) +
-                      " argument(s), given " + std::to_string(given));
+            ctx.error(call.component + "." + call.entry + " takes " +
+                      std::to_string(e->params.size()) + " argument(s), given " +
+                      std::to_string(given));
     }
 }
 

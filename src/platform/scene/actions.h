@@ -63,8 +63,8 @@ std::optional<Json> callEntry(GameObject& target, const std::string& component,
                               std::string& error);
 
 template <> struct FieldTraits<ActionList> {
-    static constexpr const char* expected =
-        "a list of actions: [{\"object\": path, \"component\": type, \"entry\": name, \"argument\": value}]";
+    static constexpr const char* expected = "a list of actions: [{\"object\": path, \"component\": "
+                                            "type, \"entry\": name, \"argument\": value}]";
     static void read(const Json& j, ActionList& v, ReadContext& ctx);
     static Json write(const ActionList& v, const Registry& r);
     static void copy(const ActionList& s, ActionList& d, CloneContext& ctx);

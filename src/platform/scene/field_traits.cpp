@@ -13,12 +13,18 @@ std::string describeJson(const Json& j) {
     std::string s = j.dump();
     if (s.size() > 60) s = s.substr(0, 57) + "...";
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return s;
-    case Json::value_t::string: return "the string " + s;
-    case Json::value_t::array: return "a list " + s;
-    case Json::value_t::object: return "an object " + s;
-    default: return s;
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return s;
+    case Json::value_t::string:
+        return "the string " + s;
+    case Json::value_t::array:
+        return "a list " + s;
+    case Json::value_t::object:
+        return "an object " + s;
+    default:
+        return s;
     }
 }
 
@@ -40,20 +46,28 @@ void FieldTraits<int>::read(const Json& j, int& v, ReadContext& ctx) {
     }
 }
 void FieldTraits<float>::read(const Json& j, float& v, ReadContext& ctx) {
-    if (j.is_number()) v = j.get<float>();
-    else expectError(ctx, expected, j);
+    if (j.is_number())
+        v = j.get<float>();
+    else
+        expectError(ctx, expected, j);
 }
 void FieldTraits<double>::read(const Json& j, double& v, ReadContext& ctx) {
-    if (j.is_number()) v = j.get<double>();
-    else expectError(ctx, expected, j);
+    if (j.is_number())
+        v = j.get<double>();
+    else
+        expectError(ctx, expected, j);
 }
 void FieldTraits<bool>::read(const Json& j, bool& v, ReadContext& ctx) {
-    if (j.is_boolean()) v = j.get<bool>();
-    else expectError(ctx, expected, j);
+    if (j.is_boolean())
+        v = j.get<bool>();
+    else
+        expectError(ctx, expected, j);
 }
 void FieldTraits<std::string>::read(const Json& j, std::string& v, ReadContext& ctx) {
-    if (j.is_string()) v = j.get<std::string>();
-    else expectError(ctx, expected, j);
+    if (j.is_string())
+        v = j.get<std::string>();
+    else
+        expectError(ctx, expected, j);
 }
 
 namespace {
@@ -79,28 +93,36 @@ void FieldTraits<Vec2>::read(const Json& j, Vec2& v, ReadContext& ctx) {
     if (!numbers(j, 2, 2, n, false)) return expectError(ctx, expected, j);
     v = {n[0], n[1]};
 }
-Json FieldTraits<Vec2>::write(const Vec2& v, const Registry&) { return {v.x, v.y}; }
+Json FieldTraits<Vec2>::write(const Vec2& v, const Registry&) {
+    return {v.x, v.y};
+}
 
 void FieldTraits<Vec3>::read(const Json& j, Vec3& v, ReadContext& ctx) {
     float n[3] = {0, 0, 0};
     if (!numbers(j, 2, 3, n, false)) return expectError(ctx, expected, j);
     v = {n[0], n[1], n[2]};
 }
-Json FieldTraits<Vec3>::write(const Vec3& v, const Registry&) { return {v.x, v.y, v.z}; }
+Json FieldTraits<Vec3>::write(const Vec3& v, const Registry&) {
+    return {v.x, v.y, v.z};
+}
 
 void FieldTraits<Vec2i>::read(const Json& j, Vec2i& v, ReadContext& ctx) {
     float n[2];
     if (!numbers(j, 2, 2, n, true)) return expectError(ctx, expected, j);
     v = {int(n[0]), int(n[1])};
 }
-Json FieldTraits<Vec2i>::write(const Vec2i& v, const Registry&) { return {v.x, v.y}; }
+Json FieldTraits<Vec2i>::write(const Vec2i& v, const Registry&) {
+    return {v.x, v.y};
+}
 
 void FieldTraits<Vec3i>::read(const Json& j, Vec3i& v, ReadContext& ctx) {
     float n[3];
     if (!numbers(j, 3, 3, n, true)) return expectError(ctx, expected, j);
     v = {int(n[0]), int(n[1]), int(n[2])};
 }
-Json FieldTraits<Vec3i>::write(const Vec3i& v, const Registry&) { return {v.x, v.y, v.z}; }
+Json FieldTraits<Vec3i>::write(const Vec3i& v, const Registry&) {
+    return {v.x, v.y, v.z};
+}
 
 void FieldTraits<Colour>::read(const Json& j, Colour& v, ReadContext& ctx) {
     if (j.is_string()) {
@@ -110,11 +132,14 @@ void FieldTraits<Colour>::read(const Json& j, Colour& v, ReadContext& ctx) {
             bool ok = true;
             for (std::size_t i = 0; i < (s.size() - 1) / 2; ++i) {
                 int hi = hexDigit(s[1 + 2 * i]), lo = hexDigit(s[2 + 2 * i]);
-                if (hi < 0 || lo < 0) ok = false;
-                else b[i] = hi * 16 + lo;
+                if (hi < 0 || lo < 0)
+                    ok = false;
+                else
+                    b[i] = hi * 16 + lo;
             }
             if (ok) {
-                v = Colour::rgba8(std::uint8_t(b[0]), std::uint8_t(b[1]), std::uint8_t(b[2]), std::uint8_t(b[3]));
+                v = Colour::rgba8(std::uint8_t(b[0]), std::uint8_t(b[1]), std::uint8_t(b[2]),
+                                  std::uint8_t(b[3]));
                 return;
             }
         }
@@ -124,7 +149,9 @@ void FieldTraits<Colour>::read(const Json& j, Colour& v, ReadContext& ctx) {
     if (!numbers(j, 3, 4, n, false)) return expectError(ctx, expected, j);
     v = {n[0], n[1], n[2], n[3]};
 }
-Json FieldTraits<Colour>::write(const Colour& v, const Registry&) { return {v.r, v.g, v.b, v.a}; }
+Json FieldTraits<Colour>::write(const Colour& v, const Registry&) {
+    return {v.r, v.g, v.b, v.a};
+}
 
 void FieldTraits<Gradient>::read(const Json& j, Gradient& v, ReadContext& ctx) {
     if (!j.is_object()) return expectError(ctx, expected, j);
@@ -161,13 +188,17 @@ void FieldTraits<Gradient>::read(const Json& j, Gradient& v, ReadContext& ctx) {
             ctx.error("a gradient has \"colours\" and \"alphas\", not \"" + it.key() + "\"");
         }
     }
-    std::sort(v.colourKeys.begin(), v.colourKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
-    std::sort(v.alphaKeys.begin(), v.alphaKeys.end(), [](auto& a, auto& b) { return a.time < b.time; });
+    std::sort(v.colourKeys.begin(), v.colourKeys.end(),
+              [](auto& a, auto& b) { return a.time < b.time; });
+    std::sort(v.alphaKeys.begin(), v.alphaKeys.end(),
+              [](auto& a, auto& b) { return a.time < b.time; });
 }
 Json FieldTraits<Gradient>::write(const Gradient& v, const Registry& r) {
     Json c = Json::array(), a = Json::array();
-    for (auto& k : v.colourKeys) c.push_back({k.time, FieldTraits<Colour>::write(k.colour, r)});
-    for (auto& k : v.alphaKeys) a.push_back({k.time, k.alpha});
+    for (auto& k : v.colourKeys)
+        c.push_back({k.time, FieldTraits<Colour>::write(k.colour, r)});
+    for (auto& k : v.alphaKeys)
+        a.push_back({k.time, k.alpha});
     return {{"colours", c}, {"alphas", a}};
 }
 
@@ -194,16 +225,22 @@ void FieldTraits<LayerMask>::read(const Json& j, LayerMask& v, ReadContext& ctx)
         v.bits |= 1u << layer;
     }
 }
-Json FieldTraits<LayerMask>::write(const LayerMask& v, const Registry&) { return v.bits; }
+Json FieldTraits<LayerMask>::write(const LayerMask& v, const Registry&) {
+    return v.bits;
+}
 
 void FieldTraits<Ease>::read(const Json& j, Ease& v, ReadContext& ctx) {
     if (!j.is_string()) return expectError(ctx, expected, j);
     auto e = easeFromName(j.get<std::string>());
-    if (!e) return ctx.error("unknown easing \"" + j.get<std::string>() +
-                             "\" (for example Linear, OutQuad, InOutCubic, OutBack, OutBounce, OutElastic)");
+    if (!e)
+        return ctx.error(
+            "unknown easing \"" + j.get<std::string>() +
+            "\" (for example Linear, OutQuad, InOutCubic, OutBack, OutBounce, OutElastic)");
     v = *e;
 }
-Json FieldTraits<Ease>::write(const Ease& v, const Registry&) { return std::string(easeName(v)); }
+Json FieldTraits<Ease>::write(const Ease& v, const Registry&) {
+    return std::string(easeName(v));
+}
 
 namespace {
 template <class R> void readFileRef(const Json& j, R& v, ReadContext& ctx, std::string_view what) {
@@ -234,7 +271,11 @@ Json FieldTraits<MaterialRef>::write(const MaterialRef& v, const Registry&) {
     return v.path.empty() ? Json(nullptr) : Json(v.path);
 }
 
-std::string SpriteRef::name() const { return std::filesystem::path(path).stem().string(); }
-std::string MaterialRef::name() const { return std::filesystem::path(path).stem().string(); }
+std::string SpriteRef::name() const {
+    return std::filesystem::path(path).stem().string();
+}
+std::string MaterialRef::name() const {
+    return std::filesystem::path(path).stem().string();
+}
 
 } // namespace pp

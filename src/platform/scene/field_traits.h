@@ -69,19 +69,20 @@ template <> struct FieldTraits<Json> {
     static void copy(const Json& s, Json& d, CloneContext&) { d = s; }
 };
 
-#define PP_VALUE_TRAITS(T, EXPECTED)                                                      \
-    template <> struct FieldTraits<T> {                                                    \
-        static constexpr const char* expected = EXPECTED;                                  \
-        static void read(const Json& j, T& v, ReadContext& ctx);                           \
-        static Json write(const T& v, const Registry&);                                    \
-        static void copy(const T& s, T& d, CloneContext&) { d = s; }                       \
+#define PP_VALUE_TRAITS(T, EXPECTED)                                                               \
+    template <> struct FieldTraits<T> {                                                            \
+        static constexpr const char* expected = EXPECTED;                                          \
+        static void read(const Json& j, T& v, ReadContext& ctx);                                   \
+        static Json write(const T& v, const Registry&);                                            \
+        static void copy(const T& s, T& d, CloneContext&) { d = s; }                               \
     };
 PP_VALUE_TRAITS(Vec2, "[x, y]")
 PP_VALUE_TRAITS(Vec3, "[x, y, z] or [x, y]")
 PP_VALUE_TRAITS(Vec2i, "[x, y] of integers")
 PP_VALUE_TRAITS(Vec3i, "[x, y, z] of integers")
 PP_VALUE_TRAITS(Colour, "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in 0..1")
-PP_VALUE_TRAITS(Gradient, "a gradient: {\"colours\": [[t, colour], ...], \"alphas\": [[t, a], ...]}")
+PP_VALUE_TRAITS(Gradient,
+                "a gradient: {\"colours\": [[t, colour], ...], \"alphas\": [[t, a], ...]}")
 PP_VALUE_TRAITS(LayerMask, "a layer mask: an integer or a list of layer names")
 PP_VALUE_TRAITS(Ease, "an easing name such as \"OutQuad\"")
 PP_VALUE_TRAITS(SpriteRef, "a sprite path under the content folder")
@@ -104,12 +105,14 @@ template <class X> struct FieldTraits<std::vector<X>> {
     }
     static Json write(const std::vector<X>& v, const Registry& r) {
         Json a = Json::array();
-        for (const auto& x : v) a.push_back(FieldTraits<X>::write(x, r));
+        for (const auto& x : v)
+            a.push_back(FieldTraits<X>::write(x, r));
         return a;
     }
     static void copy(const std::vector<X>& s, std::vector<X>& d, CloneContext& ctx) {
         d.resize(s.size());
-        for (std::size_t i = 0; i < s.size(); ++i) FieldTraits<X>::copy(s[i], d[i], ctx);
+        for (std::size_t i = 0; i < s.size(); ++i)
+            FieldTraits<X>::copy(s[i], d[i], ctx);
     }
 };
 
@@ -148,15 +151,18 @@ template <class T> struct FieldTraits<Ref<T>> {
                 return {};
             } else {
                 T* c = o->getComponent<T>();
-                if (!c) return "the object \"" + o->name() + "\" has no " + demangledName(typeid(T));
+                if (!c)
+                    return "the object \"" + o->name() + "\" has no " + demangledName(typeid(T));
                 v = Ref<T>(c);
                 return {};
             }
         });
     }
     static Json write(const Ref<T>& v, const Registry&) {
-        if constexpr (std::is_same_v<T, GameObject>) return refToJson(v.get());
-        else return refToJson(v ? &v->object() : nullptr);
+        if constexpr (std::is_same_v<T, GameObject>)
+            return refToJson(v.get());
+        else
+            return refToJson(v ? &v->object() : nullptr);
     }
     static void copy(const Ref<T>& s, Ref<T>& d, CloneContext& ctx) {
         if constexpr (std::is_same_v<T, GameObject>) {

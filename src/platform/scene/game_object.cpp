@@ -12,7 +12,8 @@ GameObject::GameObject(Engine& engine, ObjectId id, std::string name)
 
 GameObject::~GameObject() {
     life_->alive = false;
-    for (auto& c : components_) c->life_->alive = false;
+    for (auto& c : components_)
+        c->life_->alive = false;
 }
 
 void GameObject::setLayer(int layer) {
@@ -24,7 +25,8 @@ void GameObject::setLayer(int layer) {
     if (layer == layer_) return;
     layer_ = layer;
     if (inScene_)
-        for (auto& s : engine_->systems()) s->layerChanged(*this);
+        for (auto& s : engine_->systems())
+            s->layerChanged(*this);
 }
 
 void GameObject::setActive(bool active) {
@@ -37,7 +39,8 @@ void GameObject::setActive(bool active) {
 
 void GameObject::refreshActiveInHierarchy(bool parentActive) {
     activeInHierarchy_ = parentActive && activeSelf_;
-    for (auto& c : children_) c->refreshActiveInHierarchy(activeInHierarchy_);
+    for (auto& c : children_)
+        c->refreshActiveInHierarchy(activeInHierarchy_);
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
@@ -73,11 +76,13 @@ void GameObject::setParent(GameObject* parent, KeepPlacement keep) {
     if (parent == parent_) return;
     for (GameObject* p = parent; p; p = p->parent_)
         if (p == this) {
-            engine_->log().line("object \"" + name_ + "\": cannot become a child of its own descendant");
+            engine_->log().line("object \"" + name_ +
+                                "\": cannot become a child of its own descendant");
             return;
         }
     if (parent && parent->inScene_ != inScene_) {
-        engine_->log().line("object \"" + name_ + "\": cannot move between the scene and a template");
+        engine_->log().line("object \"" + name_ +
+                            "\": cannot move between the scene and a template");
         return;
     }
     Vec3 worldPos = position();
@@ -94,8 +99,10 @@ void GameObject::setParent(GameObject* parent, KeepPlacement keep) {
         return; // a detached root is owned by its caller; it cannot be re-parented
     }
     parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(self));
-    else engine_->scene().roots().push_back(std::move(self));
+    if (parent)
+        parent->children_.push_back(std::move(self));
+    else
+        engine_->scene().roots().push_back(std::move(self));
 
     if (keep == KeepPlacement::World) {
         setPosition(worldPos);
@@ -113,7 +120,8 @@ void GameObject::setParent(GameObject* parent, KeepPlacement keep) {
 
 void GameObject::adoptDetached(std::unique_ptr<GameObject> child) {
     if (inScene_ || !child || child->inScene_ || child->parent_) {
-        engine_->log().line("object \"" + name_ + "\": only a detached tree can adopt a detached child");
+        engine_->log().line("object \"" + name_ +
+                            "\": only a detached tree can adopt a detached child");
         return;
     }
     child->parent_ = this;
@@ -122,19 +130,23 @@ void GameObject::adoptDetached(std::unique_ptr<GameObject> child) {
 
 std::string GameObject::path() const {
     std::string p = "/" + name_;
-    for (GameObject* o = parent_; o; o = o->parent_) p = "/" + o->name_ + p;
+    for (GameObject* o = parent_; o; o = o->parent_)
+        p = "/" + o->name_ + p;
     return p;
 }
 
 GameObject& GameObject::root() {
     GameObject* o = this;
-    while (o->parent_) o = o->parent_;
+    while (o->parent_)
+        o = o->parent_;
     return *o;
 }
 
 // ---- transform ----
 
-Vec3 GameObject::position() const { return parent_ ? parent_->localToWorld(localPosition_) : localPosition_; }
+Vec3 GameObject::position() const {
+    return parent_ ? parent_->localToWorld(localPosition_) : localPosition_;
+}
 
 void GameObject::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->worldToLocal(world) : world;
@@ -145,7 +157,8 @@ Quat GameObject::rotation() const {
 }
 
 void GameObject::setRotation(Quat world) {
-    localRotation_ = parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
+    localRotation_ =
+        parent_ ? (parent_->rotation().inverse() * world).normalized() : world.normalized();
 }
 
 Vec3 GameObject::lossyScale() const {
@@ -160,13 +173,16 @@ Vec3 GameObject::localToWorld(Vec3 local) const {
 Vec3 GameObject::worldToLocal(Vec3 world) const {
     Vec3 p = parent_ ? parent_->worldToLocal(world) : world;
     Vec3 r = localRotation_.inverse().rotate(p - localPosition_);
-    return {localScale_.x != 0 ? r.x / localScale_.x : 0, localScale_.y != 0 ? r.y / localScale_.y : 0,
+    return {localScale_.x != 0 ? r.x / localScale_.x : 0,
+            localScale_.y != 0 ? r.y / localScale_.y : 0,
             localScale_.z != 0 ? r.z / localScale_.z : 0};
 }
 
 // ---- components ----
 
-Registry& GameObject::registry() const { return engine_->registry(); }
+Registry& GameObject::registry() const {
+    return engine_->registry();
+}
 
 const TypeInfo& GameObject::typeFor(const std::type_info& t) {
     const TypeInfo* info = engine_->registry().find(std::type_index(t));
@@ -197,7 +213,8 @@ Component* GameObject::getComponentByName(std::string_view typeName) const {
 void GameObject::destroy() {
     if (destroyRequested_) return;
     if (!inScene_) {
-        engine_->log().line("object \"" + name_ + "\": a template or prototype cannot be destroyed");
+        engine_->log().line("object \"" + name_ +
+                            "\": a template or prototype cannot be destroyed");
         return;
     }
     engine_->scene().requestDestroy(*this);
@@ -209,19 +226,31 @@ void GameObject::keepAcrossLoads() {
 
 // ---- Component pieces that need the object ----
 
-Component::~Component() { life_->alive = false; }
+Component::~Component() {
+    life_->alive = false;
+}
 
-Engine& Component::engine() const { return object_->engine(); }
+Engine& Component::engine() const {
+    return object_->engine();
+}
 
-bool Component::destroyRequested() const { return destroyRequested_ || object_->destroyRequested(); }
+bool Component::destroyRequested() const {
+    return destroyRequested_ || object_->destroyRequested();
+}
 
-bool Component::isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+}
 
 SequenceHandle Component::startSequence(Sequence sequence) {
     return engine().sequences().start(life_, std::move(sequence));
 }
-void Component::stopSequence(SequenceHandle handle) { engine().sequences().cancel(handle); }
-void Component::stopAllSequences() { engine().sequences().cancelOwnedBy(life_.get()); }
+void Component::stopSequence(SequenceHandle handle) {
+    engine().sequences().cancel(handle);
+}
+void Component::stopAllSequences() {
+    engine().sequences().cancelOwnedBy(life_.get());
+}
 
 void Component::destroy() {
     if (destroyRequested_ || !object_->inScene()) return;

@@ -113,7 +113,8 @@ public:
     /// The first component registered under this type name, or nullptr.
     Component* getComponentByName(std::string_view typeName) const;
     /// T on the direct children, in child order (active children only unless asked).
-    template <class T> std::vector<T*> getComponentsInDirectChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInDirectChildren(bool includeInactive = false) const;
     /// T on this object and its descendants in hierarchy order (active only unless asked).
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
@@ -182,7 +183,8 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
 template <class F> void GameObject::forEachInHierarchy(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeSelf_) return;
     f(*this);
-    for (auto& c : children_) c->forEachInHierarchy(includeInactive, f);
+    for (auto& c : children_)
+        c->forEachInHierarchy(includeInactive, f);
 }
 
 template <class T>
@@ -203,11 +205,11 @@ template <class T> T* GameObject::getComponentInChildren(bool includeInactive) c
     return found;
 }
 
-template <class T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+template <class T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     forEachInHierarchy(includeInactive, [&](const GameObject& o) {
-        for (auto* t : o.getComponents<T>()) out.push_back(t);
+        for (auto* t : o.getComponents<T>())
+            out.push_back(t);
     });
     return out;
 }

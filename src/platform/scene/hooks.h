@@ -36,10 +36,10 @@ struct TriggerContact {
 
 /// A pointer event on an interface element or over a collider.
 struct PointerEvent {
-    Vec2 position;        // screen pixels, origin bottom-left, y up
-    Vec2 delta;           // movement since the last event of this drag, screen pixels
-    Vec2 pressPosition;   // where the press began
-    int pointerId = 0;    // 0 for the primary pointer
+    Vec2 position;                 // screen pixels, origin bottom-left, y up
+    Vec2 delta;                    // movement since the last event of this drag, screen pixels
+    Vec2 pressPosition;            // where the press began
+    int pointerId = 0;             // 0 for the primary pointer
     GameObject* dragged = nullptr; // for drop: the element being dragged
 };
 
@@ -54,6 +54,8 @@ enum class Hook : std::uint32_t {
     PointerCollider = 1u << 6,
 };
 using HookMask = std::uint32_t;
-constexpr HookMask bit(Hook h) { return static_cast<HookMask>(h); }
+constexpr HookMask bit(Hook h) {
+    return static_cast<HookMask>(h);
+}
 
 } // namespace pp

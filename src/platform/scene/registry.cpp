@@ -9,17 +9,24 @@
 
 namespace pp {
 
-std::string ContentError::text() const { return file + ": at " + jsonPath + ": " + message; }
+std::string ContentError::text() const {
+    return file + ": at " + jsonPath + ": " + message;
+}
 
-Registry& ReadContext::registry() const { return engine_->registry(); }
+Registry& ReadContext::registry() const {
+    return engine_->registry();
+}
 
 namespace {
 // JSON pointer escaping: "~" -> "~0", "/" -> "~1"
 void appendEscaped(std::string& out, std::string_view key) {
     for (char ch : key) {
-        if (ch == '~') out += "~0";
-        else if (ch == '/') out += "~1";
-        else out += ch;
+        if (ch == '~')
+            out += "~0";
+        else if (ch == '/')
+            out += "~1";
+        else
+            out += ch;
     }
 }
 } // namespace
@@ -58,11 +65,16 @@ Json refToJson(const GameObject* target) {
 
 std::string_view argKindName(ArgKind k) {
     switch (k) {
-    case ArgKind::Int: return "int";
-    case ArgKind::Float: return "float";
-    case ArgKind::Bool: return "bool";
-    case ArgKind::String: return "string";
-    case ArgKind::Object: return "object";
+    case ArgKind::Int:
+        return "int";
+    case ArgKind::Float:
+        return "float";
+    case ArgKind::Bool:
+        return "bool";
+    case ArgKind::String:
+        return "string";
+    case ArgKind::Object:
+        return "object";
     }
     return "?";
 }
@@ -107,7 +119,8 @@ void TypeInfo::readFields(void* self, const Json& j, ReadContext& ctx,
 
 Json TypeInfo::writeFields(const void* self, const Registry& registry) const {
     Json out = Json::object();
-    for (auto& f : fields) out[f.name] = f.write(self, registry);
+    for (auto& f : fields)
+        out[f.name] = f.write(self, registry);
     return out;
 }
 

@@ -57,9 +57,8 @@ public:
     /// or a numeric id from the console) and hands the target to `assign`, now or once the
     /// whole file is built. `assign` returns an error text when the target does not fit
     /// (empty when it does).
-    using RefResolver =
-        std::function<void(const Json&, std::string jsonPath,
-                           std::function<std::string(GameObject*)> assign)>;
+    using RefResolver = std::function<void(const Json&, std::string jsonPath,
+                                           std::function<std::string(GameObject*)> assign)>;
 
     ReadContext(Engine* engine, std::string file, std::vector<ContentError>& errors)
         : engine_(engine), file_(std::move(file)), errors_(errors) {}
@@ -68,8 +67,12 @@ public:
     Registry& registry() const;
     const std::string& file() const { return file_; }
     const std::string& path() const { return path_; }
-    void error(std::string message) { errors_.push_back({file_, path_.empty() ? "/" : path_, std::move(message)}); }
-    void error(const std::string& at, std::string message) { errors_.push_back({file_, at, std::move(message)}); }
+    void error(std::string message) {
+        errors_.push_back({file_, path_.empty() ? "/" : path_, std::move(message)});
+    }
+    void error(const std::string& at, std::string message) {
+        errors_.push_back({file_, at, std::move(message)});
+    }
     std::size_t errorCount() const { return errors_.size(); }
 
     /// RAII step into a key or index of the JSON path.
@@ -152,8 +155,8 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     bool isComponent = false;
     HookMask hooks = 0;
-    std::function<std::unique_ptr<Component>()> create; // components only
-    std::function<void*(Component*)> self;              // components: Component* -> T*
+    std::function<std::unique_ptr<Component>()> create;  // components only
+    std::function<void*(Component*)> self;               // components: Component* -> T*
     std::function<std::shared_ptr<void>()> createRecord; // records (assets, nested)
     std::vector<FieldInfo> fields;
     std::vector<EntryInfo> entries;
@@ -274,18 +277,26 @@ private:
 
     template <class A> static constexpr ArgKind argKindOf() {
         using D = std::remove_cvref_t<A>;
-        if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-        else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
-        else if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+        if constexpr (std::is_same_v<D, int>)
+            return ArgKind::Int;
+        else if constexpr (std::is_same_v<D, float>)
+            return ArgKind::Float;
+        else if constexpr (std::is_same_v<D, bool>)
+            return ArgKind::Bool;
         else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
             return ArgKind::String;
-        else if constexpr (std::is_same_v<D, GameObject*>) return ArgKind::Object;
-        else static_assert(sizeof(A) == 0, "entry parameters: int, float, bool, string, GameObject*");
+        else if constexpr (std::is_same_v<D, GameObject*>)
+            return ArgKind::Object;
+        else
+            static_assert(sizeof(A) == 0,
+                          "entry parameters: int, float, bool, string, GameObject*");
     }
     template <class A> static decltype(auto) argAt(std::span<const EntryArg> args, std::size_t i) {
         using D = std::remove_cvref_t<A>;
-        if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(std::get<std::string>(args[i]));
-        else return std::get<D>(args[i]);
+        if constexpr (std::is_same_v<D, std::string_view>)
+            return std::string_view(std::get<std::string>(args[i]));
+        else
+            return std::get<D>(args[i]);
     }
     template <class R, class... A, std::size_t... I>
     static Json invoke(T* self, R (T::*fn)(A...), std::span<const EntryArg> args,
@@ -303,7 +314,9 @@ private:
 };
 
 template <class T>
-concept Describable = requires(Describe<T>& d) { T::describe(d); };
+concept Describable = requires(Describe<T>& d) {
+    T::describe(d);
+};
 
 // ============================================================================
 // [SECTION] Registry

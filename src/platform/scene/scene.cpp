@@ -8,22 +8,27 @@
 
 namespace pp {
 
-Scene::~Scene() { clearAll(); }
+Scene::~Scene() {
+    clearAll();
+}
 
 // ============================================================================
 // [SECTION] Creation and copies
 // ============================================================================
 
 std::unique_ptr<GameObject> Scene::createDetached(std::string name) {
-    return std::unique_ptr<GameObject>(new GameObject(engine_, engine_.nextObjectId(), std::move(name)));
+    return std::unique_ptr<GameObject>(
+        new GameObject(engine_, engine_.nextObjectId(), std::move(name)));
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
     auto obj = createDetached(std::move(name));
     GameObject& ref = *obj;
     ref.parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(obj));
-    else roots_.push_back(std::move(obj));
+    if (parent)
+        parent->children_.push_back(std::move(obj));
+    else
+        roots_.push_back(std::move(obj));
     attach(ref);
     return ref;
 }
@@ -87,8 +92,10 @@ GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
     auto copy = cloneDetached(source);
     GameObject& ref = *copy;
     ref.parent_ = parent;
-    if (parent) parent->children_.push_back(std::move(copy));
-    else roots_.push_back(std::move(copy));
+    if (parent)
+        parent->children_.push_back(std::move(copy));
+    else
+        roots_.push_back(std::move(copy));
     if (position) ref.setPosition(*position);
     if (rotation) ref.setRotation(*rotation);
     attach(ref);
@@ -100,7 +107,8 @@ void Scene::attach(GameObject& o) {
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.inScene_ = true;
         byId_[g.id_] = &g;
-        for (auto& c : g.children_) mark(*c);
+        for (auto& c : g.children_)
+            mark(*c);
     };
     mark(o);
     o.refreshActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true);
@@ -117,7 +125,8 @@ void Scene::runCreatedHooks(GameObject& subtree) {
         c->created();
         if (!subtree.activeInHierarchy_) return; // the hook deactivated its own object
     }
-    for (std::size_t i = 0; i < subtree.children_.size(); ++i) runCreatedHooks(*subtree.children_[i]);
+    for (std::size_t i = 0; i < subtree.children_.size(); ++i)
+        runCreatedHooks(*subtree.children_[i]);
 }
 
 // ============================================================================
@@ -154,32 +163,50 @@ void Scene::forEach(const std::function<void(GameObject&)>& f, bool includeInact
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!includeInactive && !o.activeSelf_) return;
         f(o);
-        for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+        for (std::size_t i = 0; i < o.children_.size(); ++i)
+            walk(*o.children_[i]);
     };
-    for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+    for (std::size_t i = 0; i < roots_.size(); ++i)
+        walk(*roots_[i]);
 }
 
 GameObject* Scene::findByName(std::string_view name, bool includeInactive) const {
     GameObject* found = nullptr;
-    forEach([&](GameObject& o) { if (!found && o.name_ == name) found = &o; }, includeInactive);
+    forEach(
+        [&](GameObject& o) {
+            if (!found && o.name_ == name) found = &o;
+        },
+        includeInactive);
     return found;
 }
 
 std::vector<GameObject*> Scene::findAllByName(std::string_view name, bool includeInactive) const {
     std::vector<GameObject*> out;
-    forEach([&](GameObject& o) { if (o.name_ == name) out.push_back(&o); }, includeInactive);
+    forEach(
+        [&](GameObject& o) {
+            if (o.name_ == name) out.push_back(&o);
+        },
+        includeInactive);
     return out;
 }
 
 std::vector<GameObject*> Scene::findAllByTag(std::string_view tag, bool includeInactive) const {
     std::vector<GameObject*> out;
-    forEach([&](GameObject& o) { if (o.tag_ == tag) out.push_back(&o); }, includeInactive);
+    forEach(
+        [&](GameObject& o) {
+            if (o.tag_ == tag) out.push_back(&o);
+        },
+        includeInactive);
     return out;
 }
 
 GameObject* Scene::findByTag(std::string_view tag, bool includeInactive) const {
     GameObject* found = nullptr;
-    forEach([&](GameObject& o) { if (!found && o.tag_ == tag) found = &o; }, includeInactive);
+    forEach(
+        [&](GameObject& o) {
+            if (!found && o.tag_ == tag) found = &o;
+        },
+        includeInactive);
     return found;
 }
 
@@ -245,7 +272,8 @@ void Scene::runFrameHooks() {
     collect(bit(Hook::Frame), false);
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ && !c->object_->destroyRequested_)
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ &&
+            !c->object_->destroyRequested_)
             c->frame();
     }
 }
@@ -254,7 +282,8 @@ void Scene::runLateHooks() {
     collect(bit(Hook::Late), false);
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
-        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ && !c->object_->destroyRequested_)
+        if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ &&
+            !c->object_->destroyRequested_)
             c->late();
     }
 }
@@ -267,8 +296,10 @@ void Scene::requestDestroy(GameObject& o) {
     if (o.destroyRequested_) return;
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.destroyRequested_ = true;
-        for (auto& s : engine_.systems()) s->objectLeaving(g);
-        for (auto& c : g.children_) mark(*c);
+        for (auto& s : engine_.systems())
+            s->objectLeaving(g);
+        for (auto& c : g.children_)
+            mark(*c);
     };
     mark(o);
     pendingObjects_.push_back(o.id_);
@@ -277,7 +308,8 @@ void Scene::requestDestroy(GameObject& o) {
 void Scene::requestDestroy(Component& c) {
     if (c.destroyRequested_) return;
     c.destroyRequested_ = true;
-    for (auto& s : engine_.systems()) s->componentLeaving(c);
+    for (auto& s : engine_.systems())
+        s->componentLeaving(c);
     pendingComponents_.push_back(&c);
 }
 
@@ -288,18 +320,23 @@ void Scene::killTree(GameObject& o) {
             c->created_ = false;
             c->destroyed();
         }
-    for (std::size_t i = 0; i < o.children_.size(); ++i) killTree(*o.children_[i]);
+    for (std::size_t i = 0; i < o.children_.size(); ++i)
+        killTree(*o.children_[i]);
 }
 
 void Scene::destroyBatch(const std::vector<GameObject*>& objects) {
-    for (GameObject* o : objects) killTree(*o);
+    for (GameObject* o : objects)
+        killTree(*o);
     std::function<void(GameObject&)> unmark = [&](GameObject& g) {
         byId_.erase(g.id_);
         g.life_->alive = false;
-        for (auto& c : g.components_) c->life_->alive = false;
-        for (auto& ch : g.children_) unmark(*ch);
+        for (auto& c : g.components_)
+            c->life_->alive = false;
+        for (auto& ch : g.children_)
+            unmark(*ch);
     };
-    for (GameObject* o : objects) unmark(*o);
+    for (GameObject* o : objects)
+        unmark(*o);
     // sequences of the dying components end before the components are deleted: their
     // coroutine frames' destructors may still touch them (once per batch: each call
     // looks at every live sequence and tween)
@@ -364,7 +401,8 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
         if (!r->keep_) unloading.push_back(r.get());
     for (GameObject* o : unloading)
         if (!o->destroyRequested_) requestDestroy(*o);
-    for (auto& s : engine_.systems()) s->sceneUnloading();
+    for (auto& s : engine_.systems())
+        s->sceneUnloading();
     destroyBatch(unloading); // their pending ids now find nothing
     processDestructions();
     pendingObjects_.clear();
@@ -376,25 +414,30 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
     std::size_t first = roots_.size();
     CloneContext ctx;
     ctx.registry = &engine_.registry();
-    for (auto& proto : roots) roots_.push_back(cloneTree(*proto, ctx));
-    for (std::size_t i = 0; i < roots.size(); ++i) copyFieldsTree(*roots[i], *roots_[first + i], ctx);
+    for (auto& proto : roots)
+        roots_.push_back(cloneTree(*proto, ctx));
+    for (std::size_t i = 0; i < roots.size(); ++i)
+        copyFieldsTree(*roots[i], *roots_[first + i], ctx);
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.inScene_ = true;
         byId_[g.id_] = &g;
-        for (auto& c : g.children_) mark(*c);
+        for (auto& c : g.children_)
+            mark(*c);
     };
     for (std::size_t i = first; i < roots_.size(); ++i) {
         mark(*roots_[i]);
         roots_[i]->refreshActiveInHierarchy(true);
     }
-    for (std::size_t i = first; i < roots_.size(); ++i) runCreatedHooks(*roots_[i]);
+    for (std::size_t i = first; i < roots_.size(); ++i)
+        runCreatedHooks(*roots_[i]);
 }
 
 void Scene::clearAll() {
     // destroyed() hooks could make objects: go on until none are left
     while (!roots_.empty()) {
         std::vector<GameObject*> all;
-        for (auto& r : roots_) all.push_back(r.get());
+        for (auto& r : roots_)
+            all.push_back(r.get());
         destroyBatch(all);
     }
     pendingObjects_.clear();

@@ -52,7 +52,8 @@ public:
     GameObject* findByPath(std::string_view path) const;
     /// First object with this name in hierarchy order.
     GameObject* findByName(std::string_view name, bool includeInactive = false) const;
-    std::vector<GameObject*> findAllByName(std::string_view name, bool includeInactive = false) const;
+    std::vector<GameObject*> findAllByName(std::string_view name,
+                                           bool includeInactive = false) const;
     std::vector<GameObject*> findAllByTag(std::string_view tag, bool includeInactive = false) const;
     GameObject* findByTag(std::string_view tag, bool includeInactive = false) const;
     /// First component of T in hierarchy order.
@@ -112,7 +113,8 @@ template <class T> T* Scene::findComponent(bool includeInactive) const {
 template <class T> std::vector<T*> Scene::findComponents(bool includeInactive) const {
     std::vector<T*> out;
     for (auto& r : roots_)
-        for (T* t : r->getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+        for (T* t : r->getComponentsInChildren<T>(includeInactive))
+            out.push_back(t);
     return out;
 }
 

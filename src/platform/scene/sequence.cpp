@@ -50,7 +50,9 @@ WaitAwaiter waitFrames(int n) {
     return w;
 }
 
-SequenceRunner::~SequenceRunner() { clear(); }
+SequenceRunner::~SequenceRunner() {
+    clear();
+}
 
 SequenceHandle SequenceRunner::start(const LifeTokenPtr& owner, Sequence sequence) {
     auto handle = sequence.release();
@@ -98,11 +100,16 @@ void SequenceRunner::finish(Sequence::Task& t) {
 bool SequenceRunner::due(const Slot& s, const Sequence::Task& t) const {
     if (s.frame >= clock_.frame()) return false; // begun this frame: first checked next frame
     switch (s.kind) {
-    case Wait::Kind::None: return true;
-    case Wait::Kind::GameSeconds: return clock_.gameTime() >= s.until - 1e-9;
-    case Wait::Kind::RealSeconds: return clock_.realTime() >= s.until - 1e-9;
-    case Wait::Kind::Until: return !t.wait.condition || t.wait.condition();
-    case Wait::Kind::Frames: return clock_.frame() - s.frame >= t.wait.frames;
+    case Wait::Kind::None:
+        return true;
+    case Wait::Kind::GameSeconds:
+        return clock_.gameTime() >= s.until - 1e-9;
+    case Wait::Kind::RealSeconds:
+        return clock_.realTime() >= s.until - 1e-9;
+    case Wait::Kind::Until:
+        return !t.wait.condition || t.wait.condition();
+    case Wait::Kind::Frames:
+        return clock_.frame() - s.frame >= t.wait.frames;
     }
     return true;
 }
@@ -154,7 +161,8 @@ template <class Pred> void SequenceRunner::erase(Pred dead) {
     finished_ = 0;
     for (const Slot& s : slots_)
         if (s.finished) ++finished_; // a running one that finished waits for the next drop
-    for (auto& t : graveyard) destroyTask(*t);
+    for (auto& t : graveyard)
+        destroyTask(*t);
 }
 
 void SequenceRunner::dropFinished() {
@@ -193,7 +201,8 @@ bool SequenceRunner::running(SequenceHandle handle) const {
 }
 
 void SequenceRunner::clear() {
-    for (auto& t : tasks_) destroyTask(*t);
+    for (auto& t : tasks_)
+        destroyTask(*t);
     tasks_.clear();
     slots_.clear();
     finished_ = 0;

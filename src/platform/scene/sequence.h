@@ -38,10 +38,10 @@ class SequenceRunner;
 struct Wait {
     enum class Kind { None, GameSeconds, RealSeconds, Until, Frames };
     Kind kind = Kind::None;
-    double until = 0;            // game or real time at which it is due
+    double until = 0; // game or real time at which it is due
     std::function<bool()> condition;
-    std::int64_t frame = 0;      // frame in which the wait began
-    std::int64_t frames = 0;     // for Frames: frames to skip
+    std::int64_t frame = 0;  // frame in which the wait began
+    std::int64_t frames = 0; // for Frames: frames to skip
 };
 
 class Sequence {
@@ -171,10 +171,10 @@ public:
 
 private:
     struct Slot {
-        double until;         // for time waits
-        std::int64_t frame;   // the frame the wait began in
+        double until;       // for time waits
+        std::int64_t frame; // the frame the wait began in
         Wait::Kind kind;
-        bool finished;        // done or cancelled: dropped at the next dropFinished
+        bool finished; // done or cancelled: dropped at the next dropFinished
     };
     bool due(const Slot& s, const Sequence::Task& t) const;
     void resume(Sequence::Task& t);

@@ -36,7 +36,8 @@ public:
         // by id, on a copy of the ids: a handler may connect, disconnect or emit again
         std::vector<ConnectionId> ids;
         ids.reserve(slots_.size());
-        for (auto& s : slots_) ids.push_back(s.id);
+        for (auto& s : slots_)
+            ids.push_back(s.id);
         ++emitting_;
         for (ConnectionId id : ids) {
             Handler fn;
@@ -45,7 +46,8 @@ public:
             if (fn) fn(args...);
         }
         // dropping dead slots only at the outermost emit keeps inner loops' ids valid
-        if (--emitting_ == 0) std::erase_if(slots_, [](const Slot& s) { return !s.fn || !s.ownerAlive(); });
+        if (--emitting_ == 0)
+            std::erase_if(slots_, [](const Slot& s) { return !s.fn || !s.ownerAlive(); });
     }
     std::size_t size() const { return slots_.size(); }
 

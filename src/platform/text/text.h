@@ -17,20 +17,20 @@ namespace pp {
 enum class TextAlign { Left, Center, Right };
 
 struct TextStyle {
-    float size = 44;             // font size in pixels
+    float size = 44; // font size in pixels
     bool bold = false;
     TextAlign align = TextAlign::Left;
     float wrapWidth = -1;        // pixels; <= 0: no wrapping
     std::string language = "en"; // ISO 639-1: picks the script's faces (zh, ja, ko, th, hi...)
     std::string family = "Noto Sans";
-    Colour colour;               // glyph colour for rasterize (alpha ignored); colour glyphs
-                                 // such as emoji keep their own colours
+    Colour colour; // glyph colour for rasterize (alpha ignored); colour glyphs
+                   // such as emoji keep their own colours
     bool operator==(const TextStyle&) const = default;
 };
 
 struct TextLayoutInfo {
     int lineCount = 0;
-    Vec2 size;      // ink-independent logical size of the laid-out text, pixels
+    Vec2 size; // ink-independent logical size of the laid-out text, pixels
 };
 
 class TextShaper {
@@ -40,7 +40,8 @@ public:
     virtual TextLayoutInfo measure(const std::string& utf8, const TextStyle& style) = 0;
     /// Lays out and rasterizes in style.colour (white by default; tint it when drawing) as
     /// straight-alpha RGBA. Colour glyphs (emoji) keep their own colours.
-    virtual ImageRGBA rasterize(const std::string& utf8, const TextStyle& style, TextLayoutInfo* info = nullptr) = 0;
+    virtual ImageRGBA rasterize(const std::string& utf8, const TextStyle& style,
+                                TextLayoutInfo* info = nullptr) = 0;
     /// Layouts made so far (measure and rasterize both count).
     virtual std::uint64_t layouts() const = 0;
 };

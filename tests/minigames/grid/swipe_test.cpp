@@ -27,7 +27,9 @@ using Path = std::vector<Vec2>; // press at the first point, moves, lift at the 
 template <class U> std::vector<std::string> drag(U& u, const Path& path, SwipeForm form) {
     Input in;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        TouchPhase ph = i == 0 ? TouchPhase::Began : i + 1 == path.size() ? TouchPhase::Ended : TouchPhase::Moved;
+        TouchPhase ph = i == 0                 ? TouchPhase::Began
+                        : i + 1 == path.size() ? TouchPhase::Ended
+                                               : TouchPhase::Moved;
         in.queueTouch(0, ph, path[i]);
         in.beginFrame();
         readSwipeTouches(u, in, form);
@@ -61,15 +63,33 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"down", {{0, 0}, {0, -30}, {0, -30}}, F::FourWay, false, {"down"}},
         Case{"left", {{0, 0}, {-30, 5}, {-30, 5}}, F::FourWay, false, {"left"}},
         Case{"diagonal", {{0, 0}, {50, 50}, {200, 200}, {200, 200}}, F::FourWay, false, {}},
-        Case{"three_thresholds", {{0, 0}, {21, 0}, {42, 0}, {63, 0}, {63, 0}}, F::FourWay, false,
+        Case{"three_thresholds",
+             {{0, 0}, {21, 0}, {42, 0}, {63, 0}, {63, 0}},
+             F::FourWay,
+             false,
              {"right", "right", "right"}},
-        Case{"right_then_up", {{0, 0}, {30, 0}, {30, 30}, {30, 30}}, F::FourWay, false, {"right", "up"}},
-        Case{"upward_only_ignores_others", {{0, 0}, {0, -50}, {50, -50}, {-50, -50}, {-50, -50}}, F::UpwardOnly,
-             false, {}},
-        Case{"upward_only_repeats_from_press", {{0, 0}, {0, 30}, {0, 60}, {0, 60}}, F::UpwardOnly, false,
+        Case{"right_then_up",
+             {{0, 0}, {30, 0}, {30, 30}, {30, 30}},
+             F::FourWay,
+             false,
+             {"right", "up"}},
+        Case{"upward_only_ignores_others",
+             {{0, 0}, {0, -50}, {50, -50}, {-50, -50}, {-50, -50}},
+             F::UpwardOnly,
+             false,
+             {}},
+        Case{"upward_only_repeats_from_press",
+             {{0, 0}, {0, 30}, {0, 60}, {0, 60}},
+             F::UpwardOnly,
+             false,
              {"up", "up", "up"}},
-        Case{"release_only_compares_lift_with_press", {{0, 0}, {0, 100}, {0, 10}}, F::FourWay, true, {}},
-        Case{"release_only_reports_at_lift", {{0, 0}, {0, 100}, {0, 60}}, F::FourWay, true, {"up"}}),
+        Case{"release_only_compares_lift_with_press",
+             {{0, 0}, {0, 100}, {0, 10}},
+             F::FourWay,
+             true,
+             {}},
+        Case{
+            "release_only_reports_at_lift", {{0, 0}, {0, 100}, {0, 60}}, F::FourWay, true, {"up"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, AnEndedTouchClosesTheGate) {

@@ -2,8 +2,8 @@
 // scene never replaces the current one; includes and the validator.
 #include <gtest/gtest.h>
 
-#include "platform/content/content.h"
 #include "../scene/probe.h"
+#include "platform/content/content.h"
 #include "support/test_engine.h"
 
 namespace pp::test {
@@ -30,50 +30,63 @@ public:
 
 struct BadCase {
     const char* name;
-    const char* scene;        // text of scenes/Bad.json
-    const char* file;         // the file the error names
-    const char* jsonPath;     // where in it
-    const char* message;      // a part of the message
+    const char* scene;    // text of scenes/Bad.json
+    const char* file;     // the file the error names
+    const char* jsonPath; // where in it
+    const char* message;  // a part of the message
 };
 
 const BadCase kBadCases[] = {
-    {"not_json", "{\"objects\": [\n  {\"name\": }]}", "scenes/Bad.json", "/", "not valid JSON at line 2, column 12"},
-    {"no_objects", "{\"things\": []}", "scenes/Bad.json", "/", "a scene file is {\"objects\": [object, ...]}"},
-    {"unknown_key", R"({"objects": [{"nmae": "x"}]})", "scenes/Bad.json", "/objects/0/nmae", "unknown object key \"nmae\""},
+    {"not_json", "{\"objects\": [\n  {\"name\": }]}", "scenes/Bad.json", "/",
+     "not valid JSON at line 2, column 12"},
+    {"no_objects", "{\"things\": []}", "scenes/Bad.json", "/",
+     "a scene file is {\"objects\": [object, ...]}"},
+    {"unknown_key", R"({"objects": [{"nmae": "x"}]})", "scenes/Bad.json", "/objects/0/nmae",
+     "unknown object key \"nmae\""},
     {"unknown_type", R"({"objects": [{"components": [{"type": "Nope"}]}]})", "scenes/Bad.json",
      "/objects/0/components/0/type", "no component type \"Nope\" is registered"},
-    {"wrong_field_type", R"({"objects": [{"components": [{"type": "Counter", "count": "ten"}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/count", "expected an integer, found the string \"ten\""},
-    {"fractional_int", R"({"objects": [{"components": [{"type": "Counter", "count": 1.5}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/count", "expected an integer, found 1.5"},
-    {"unknown_field", R"({"objects": [{"components": [{"type": "Counter", "cont": 1}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/cont", "Counter has no field \"cont\" (its fields: count, other, colour, ease, sprite)"},
-    {"runtime_field", R"({"objects": [{"components": [{"type": "Counter", "seen": 1}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/seen", "\"seen\" of Counter is runtime state, not authored"},
-    {"bad_path", R"({"objects": [{"name": "A", "components": [{"type": "Counter", "other": "A/Nope"}]}]})",
-     "scenes/Bad.json", "/objects/0/components/0/other", "no object at the path \"A/Nope\" in this file (paths start at a root: \"A\")"},
-    {"missing_template", R"({"objects": [{"components": [{"type": "Counter", "other": "template:Ghost"}]}]})",
+    {"wrong_field_type", R"({"objects": [{"components": [{"type": "Counter", "count": "ten"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/count",
+     "expected an integer, found the string \"ten\""},
+    {"fractional_int", R"({"objects": [{"components": [{"type": "Counter", "count": 1.5}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/count", "expected an integer, found 1.5"},
+    {"unknown_field", R"({"objects": [{"components": [{"type": "Counter", "cont": 1}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/cont",
+     "Counter has no field \"cont\" (its fields: count, other, colour, ease, sprite)"},
+    {"runtime_field", R"({"objects": [{"components": [{"type": "Counter", "seen": 1}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/seen",
+     "\"seen\" of Counter is runtime state, not authored"},
+    {"bad_path",
+     R"({"objects": [{"name": "A", "components": [{"type": "Counter", "other": "A/Nope"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/other",
+     "no object at the path \"A/Nope\" in this file (paths start at a root: \"A\")"},
+    {"missing_template",
+     R"({"objects": [{"components": [{"type": "Counter", "other": "template:Ghost"}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/other", "no usable template \"Ghost\""},
     {"bad_tag", R"({"objects": [{"tag": "Wal"}]})", "scenes/Bad.json", "/objects/0/tag",
      "the tag \"Wal\" is not listed in project.json"},
     {"bad_layer", R"({"objects": [{"layer": "Circles"}]})", "scenes/Bad.json", "/objects/0/layer",
      "no layer named \"Circles\" in project.json"},
-    {"bad_colour", R"({"objects": [{"components": [{"type": "Counter", "colour": "#GG0000"}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/colour", "expected a colour"},
-    {"bad_ease", R"({"objects": [{"components": [{"type": "Counter", "ease": "Bouncy"}]}]})", "scenes/Bad.json",
-     "/objects/0/components/0/ease", "unknown easing \"Bouncy\""},
-    {"missing_sprite", R"({"objects": [{"components": [{"type": "Counter", "sprite": "sprites/none.svg"}]}]})",
-     "scenes/Bad.json", "/objects/0/components/0/sprite", "no file \"sprites/none.svg\" in the content folder"},
-    {"escaping_sprite", R"({"objects": [{"components": [{"type": "Counter", "sprite": "../secret.svg"}]}]})",
-     "scenes/Bad.json", "/objects/0/components/0/sprite", "must be a path inside the content folder"},
-    {"missing_include", R"({"objects": [{"include": "levels/none.json"}]})", "levels/none.json", "/",
-     "the file is missing or cannot be read"},
-    {"include_cycle", R"({"objects": [{"include": "levels/loop.json"}]})", "levels/loop.json", "/children/0/include",
-     "\"levels/loop.json\" includes itself"},
-    {"error_in_include", R"({"objects": [{"include": "levels/broken.json"}]})", "levels/broken.json",
-     "/components/0/count", "expected an integer"},
-    {"child_not_object", R"({"objects": [{"children": [3]}]})", "scenes/Bad.json", "/objects/0/children/0",
-     "expected an object"},
+    {"bad_colour", R"({"objects": [{"components": [{"type": "Counter", "colour": "#GG0000"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/colour", "expected a colour"},
+    {"bad_ease", R"({"objects": [{"components": [{"type": "Counter", "ease": "Bouncy"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/ease", "unknown easing \"Bouncy\""},
+    {"missing_sprite",
+     R"({"objects": [{"components": [{"type": "Counter", "sprite": "sprites/none.svg"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/sprite",
+     "no file \"sprites/none.svg\" in the content folder"},
+    {"escaping_sprite",
+     R"({"objects": [{"components": [{"type": "Counter", "sprite": "../secret.svg"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/sprite",
+     "must be a path inside the content folder"},
+    {"missing_include", R"({"objects": [{"include": "levels/none.json"}]})", "levels/none.json",
+     "/", "the file is missing or cannot be read"},
+    {"include_cycle", R"({"objects": [{"include": "levels/loop.json"}]})", "levels/loop.json",
+     "/children/0/include", "\"levels/loop.json\" includes itself"},
+    {"error_in_include", R"({"objects": [{"include": "levels/broken.json"}]})",
+     "levels/broken.json", "/components/0/count", "expected an integer"},
+    {"child_not_object", R"({"objects": [{"children": [3]}]})", "scenes/Bad.json",
+     "/objects/0/children/0", "expected an object"},
 };
 
 class BadContent : public ::testing::TestWithParam<BadCase> {};
@@ -84,8 +97,10 @@ TEST_P(BadContent, IsRefusedWithAMessageNamingFilePathAndExpectation) {
     t.content.write("project.json", R"({"tags": ["Wall"], "layers": ["Default", "Circle"]})");
     t.content.write("scenes/Good.json", R"({"objects": [{"name": "Kept"}]})");
     t.content.write("scenes/Bad.json", c.scene);
-    t.content.write("levels/loop.json", R"({"name": "L", "children": [{"include": "levels/loop.json"}]})");
-    t.content.write("levels/broken.json", R"({"name": "B", "components": [{"type": "Counter", "count": false}]})");
+    t.content.write("levels/loop.json",
+                    R"({"name": "L", "children": [{"include": "levels/loop.json"}]})");
+    t.content.write("levels/broken.json",
+                    R"({"name": "B", "components": [{"type": "Counter", "count": false}]})");
     Engine& engine = t.start();
     engine.registry().add<Counter>();
     ASSERT_TRUE(engine.loadSceneNow("Good"));
@@ -99,10 +114,13 @@ TEST_P(BadContent, IsRefusedWithAMessageNamingFilePathAndExpectation) {
     std::string all;
     for (auto& e : errors) {
         all += e.text() + "\n";
-        if (e.file == c.file && e.jsonPath == c.jsonPath && e.message.find(c.message) != std::string::npos)
+        if (e.file == c.file && e.jsonPath == c.jsonPath &&
+            e.message.find(c.message) != std::string::npos)
             found = true;
     }
-    EXPECT_TRUE(found) << "wanted " << c.file << ": at " << c.jsonPath << ": ..." << c.message << "\ngot:\n" << all;
+    EXPECT_TRUE(found) << "wanted " << c.file << ": at " << c.jsonPath << ": ..." << c.message
+                       << "\ngot:\n"
+                       << all;
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadContent, ::testing::ValuesIn(kBadCases),
@@ -132,7 +150,9 @@ TEST(Content, IncludedLevelsResolveTheirOwnPathsAndSceneReferencesReachIntoThem)
 
 TEST(Content, ProjectSettingsReadLayersMatrixAndBuild) {
     TestEngine t;
-    t.content.write("project.json", R"({"layers": ["Default", "", "Ball", "Net"], "ignoreCollisions": [["Ball", "Net"]],
+    t.content.write(
+        "project.json",
+        R"({"layers": ["Default", "", "Ball", "Net"], "ignoreCollisions": [["Ball", "Net"]],
         "fixedStep": 0.01, "gravity": [0, -5], "build": {"applicationId": "x.y"}})");
     Engine& engine = t.start();
     const ProjectSettings& p = engine.project();
@@ -147,7 +167,8 @@ TEST(Content, ProjectSettingsReadLayersMatrixAndBuild) {
 
 TEST(Content, BadProjectSettingsFallBackToDefaultsWithMessages) {
     std::vector<ContentError> errors;
-    auto p = parseProject(Json::parse(R"({"fixedStep": -1, "layers": "all", "colour": 1})"), "project.json", errors);
+    auto p = parseProject(Json::parse(R"({"fixedStep": -1, "layers": "all", "colour": 1})"),
+                          "project.json", errors);
     EXPECT_FLOAT_EQ(p.fixedStep, 0.02f);
     EXPECT_EQ(p.layers[0], "Default");
     ASSERT_EQ(errors.size(), 3u);

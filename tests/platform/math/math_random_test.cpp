@@ -13,7 +13,8 @@ namespace pp {
 namespace {
 
 TEST(Quat, EulerRoundTripsAndRotatesVectors) {
-    for (Vec3 e : {Vec3{0, 0, 90}, Vec3{30, 0, 0}, Vec3{0, 45, 0}, Vec3{10, 20, 30}, Vec3{0, 0, 270}}) {
+    for (Vec3 e :
+         {Vec3{0, 0, 90}, Vec3{30, 0, 0}, Vec3{0, 45, 0}, Vec3{10, 20, 30}, Vec3{0, 0, 270}}) {
         Vec3 back = Quat::fromEulerDegrees(e).eulerDegrees();
         EXPECT_NEAR(back.x, e.x, 1e-3);
         EXPECT_NEAR(back.y, e.y, 1e-3);

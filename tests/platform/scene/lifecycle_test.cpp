@@ -102,7 +102,8 @@ TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrame) {
     EXPECT_TRUE(parentRef) << "still there until the end of the frame";
     EXPECT_TRUE(child.destroyRequested());
     engine->runFrame(0.016f);
-    EXPECT_EQ(take(), (Lines{"p.destroyed", "c.destroyed"})) << "destroyed objects get no frame hooks";
+    EXPECT_EQ(take(), (Lines{"p.destroyed", "c.destroyed"}))
+        << "destroyed objects get no frame hooks";
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(childProbe);
@@ -147,7 +148,8 @@ TEST_F(Lifecycle, LookupsFollowHierarchyOrderAndSkipInactive) {
     GameObject& a1 = scene.createObject("a1", &a);
     GameObject& a2 = scene.createObject("a2", &a);
     GameObject& b = scene.createObject("b");
-    for (GameObject* o : {&a, &a1, &a2, &b}) o->setTag("Projectile");
+    for (GameObject* o : {&a, &a1, &a2, &b})
+        o->setTag("Projectile");
     a2.setActive(false);
     EXPECT_EQ(scene.findAllByTag("Projectile"), (std::vector<GameObject*>{&a, &a1, &b}));
     EXPECT_EQ(scene.findAllByTag("Projectile", true), (std::vector<GameObject*>{&a, &a1, &a2, &b}));
@@ -208,8 +210,10 @@ TEST_F(Lifecycle, SceneLoadKeepsMarkedObjects) {
 
     engine->requestSceneLoad("A");
     engine->runFrame(0.016f);
-    EXPECT_EQ(take(), (Lines{"k.frame", "o.frame", "k.late", "o.late", "o.destroyed", "k.created", "o.created"}))
-        << "the load happens at the end of the frame; a reload brings a second keeper, copies included";
+    EXPECT_EQ(take(), (Lines{"k.frame", "o.frame", "k.late", "o.late", "o.destroyed", "k.created",
+                             "o.created"}))
+        << "the load happens at the end of the frame; a reload brings a second keeper, copies "
+           "included";
     EXPECT_TRUE(keeper);
     EXPECT_FALSE(other);
     EXPECT_EQ(engine->scene().findAllByName("Keeper").size(), 2u)

@@ -12,7 +12,9 @@ namespace pp::test {
 /// Where probes write what happened (a process value of the test's engine).
 struct HookLog {
     std::vector<std::string> lines;
-    static void describe(Describe<HookLog>& d) { d.type("HookLog").runtime("lines", &HookLog::lines); }
+    static void describe(Describe<HookLog>& d) {
+        d.type("HookLog").runtime("lines", &HookLog::lines);
+    }
 };
 
 /// Records each hook as "<label>.<hook>".
@@ -24,7 +26,9 @@ public:
     void frame() override { note("frame"); }
     void late() override { note("late"); }
     void destroyed() override { note("destroyed"); }
-    void note(const std::string& what) { object().engine().processValue<HookLog>().lines.push_back(label + "." + what); }
+    void note(const std::string& what) {
+        object().engine().processValue<HookLog>().lines.push_back(label + "." + what);
+    }
 
     static void describe(Describe<Probe>& d) { d.type("Probe").authored("label", &Probe::label); }
 };

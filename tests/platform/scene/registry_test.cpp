@@ -17,7 +17,10 @@ struct Slot {
     Vec2i cell;
     Ref<GameObject> marker;
     static void describe(Describe<Slot>& d) {
-        d.type("Slot").authored("label", &Slot::label).authored("cell", &Slot::cell).authored("marker", &Slot::marker);
+        d.type("Slot")
+            .authored("label", &Slot::label)
+            .authored("cell", &Slot::cell)
+            .authored("marker", &Slot::marker);
     }
 };
 
@@ -39,8 +42,8 @@ public:
     Ref<Probe> probe;
     Ref<GameObject> tile; // a template
     SpriteRef sprite;
-    int calls = 0;      // runtime
-    std::string heard;  // runtime
+    int calls = 0;     // runtime
+    std::string heard; // runtime
 
     void add(int n) { calls += n; }
     void say(std::string s, float f) { heard = s + ":" + std::to_string(int(f)); }
@@ -77,7 +80,8 @@ public:
 class Registry_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        t.content.write("project.json", R"({"layers": ["Default", "UI", "Ball"], "tags": ["Tile"]})");
+        t.content.write("project.json",
+                        R"({"layers": ["Default", "UI", "Ball"], "tags": ["Tile"]})");
         t.content.write("sprites/star.svg", "<svg/>");
         t.content.write("templates/Tile.json", R"({"name": "Tile", "tag": "Tile",
             "components": [{"type": "Probe", "label": "tile"}],
@@ -152,8 +156,10 @@ TEST_F(Registry_, EntriesTakeTypedArgumentsAndAnswer) {
         std::vector<Json> args;
         const char* message;
     };
-    for (const Bad& b : {Bad{"add", {}, "takes 1 argument(s), given 0"}, Bad{"add", {Json("x")}, "expected int"},
-                         Bad{"nope", {}, "has no entry \"nope\""}, Bad{"hit", {Json(999999)}, "no object 999999"}}) {
+    for (const Bad& b :
+         {Bad{"add", {}, "takes 1 argument(s), given 0"}, Bad{"add", {Json("x")}, "expected int"},
+          Bad{"nope", {}, "has no entry \"nope\""},
+          Bad{"hit", {Json(999999)}, "no object 999999"}}) {
         error.clear();
         EXPECT_FALSE(callEntry(*root, "Everything", b.entry, b.args, error)) << b.entry;
         EXPECT_NE(error.find(b.message), std::string::npos) << error;
@@ -165,7 +171,8 @@ TEST_F(Registry_, ButtonRunsAuthoredThenAddedActionsInOrder) {
     GameObject& b = engine->scene().createObject("Button");
     Button& button = b.addComponent<Button>();
     button.onClick.calls.push_back({Ref<GameObject>(root), "Everything", "add", 1});
-    button.onClick.calls.push_back({Ref<GameObject>(root), "Everything", "say", nullptr}); // bad: logged, skipped
+    button.onClick.calls.push_back(
+        {Ref<GameObject>(root), "Everything", "say", nullptr}); // bad: logged, skipped
     std::vector<int> order;
     button.onClick.add(e->lifeToken(), [&] { order.push_back(e->calls); });
     EXPECT_TRUE(button.click());

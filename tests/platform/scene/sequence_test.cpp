@@ -51,7 +51,8 @@ public:
     }
     Sequence forever() {
         Guard g{&guardsDestroyed};
-        for (;;) co_await waitFrames(1);
+        for (;;)
+            co_await waitFrames(1);
     }
     Sequence cancelsItself(SequenceHandle* self) {
         Guard g{&guardsDestroyed};
@@ -99,8 +100,10 @@ TEST_P(WaitUnderTimeScale, ResumesWhenItsClockHasRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Waits, WaitUnderTimeScale,
-                         ::testing::Values(WaitCase{"game_scale1", 1, false, 30}, WaitCase{"game_half", 0.5f, false, 60},
-                                           WaitCase{"game_paused", 0, false, -1}, WaitCase{"real_half", 0.5f, true, 30},
+                         ::testing::Values(WaitCase{"game_scale1", 1, false, 30},
+                                           WaitCase{"game_half", 0.5f, false, 60},
+                                           WaitCase{"game_paused", 0, false, -1},
+                                           WaitCase{"real_half", 0.5f, true, 30},
                                            WaitCase{"real_paused", 0, true, 30}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -155,7 +158,8 @@ TEST_F(Sequences, OwnerDestroyedEndsItsSequences) {
     struct Starter : Component {
         Sequence run(int* count) {
             Guard g{count};
-            for (;;) co_await waitFrames(1);
+            for (;;)
+                co_await waitFrames(1);
         }
     };
     GameObject& doomed = engine->scene().createObject("d");
@@ -181,7 +185,8 @@ TEST_F(Sequences, SceneLoadEndsSequencesOfUnloadedObjects) {
     struct Counter : Component {
         Sequence run(int* c) {
             Guard g{c};
-            for (;;) co_await waitFrames(1);
+            for (;;)
+                co_await waitFrames(1);
         }
     };
     runner->object().addComponent<Counter>().startSequence(
