@@ -9,30 +9,12 @@
 #include <fstream>
 #include <string>
 
+#include "support/temp_dir.h"
+
 namespace pp::bench {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "pp-bench-XXXXXX").string();
-        if (char* made = ::mkdtemp(tmpl.data())) path_ = made;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::string& relative, const std::string& text) const {
-        auto p = path_ / relative;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path path_;
-};
+/// The tests' temporary folder, removed when it goes out of scope.
+using TempDir = pp::test::TempDir;
 
 /// Seconds per call of `f`, the best of a few rounds of `reps` calls (the floor and the
 /// measured side are timed the same way, in the same run).

@@ -442,19 +442,6 @@ std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, con
     return proto;
 }
 
-std::unique_ptr<ScenePrototype> Content::parseSceneText(const std::string& name,
-                                                        const std::string& text,
-                                                        std::vector<ContentError>& errors) {
-    Json j;
-    try {
-        j = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back({name, "/", std::string("not valid JSON: ") + e.what()});
-        return nullptr;
-    }
-    return parseScene(name, j, name, errors);
-}
-
 const ScenePrototype* Content::scene(const std::string& name) {
     if (auto it = scenes_.find(name); it != scenes_.end()) return it->second.get();
     if (badScenes_.count(name)) return nullptr;

@@ -60,9 +60,6 @@ public:
     /// validator and tests. Errors are appended.
     std::unique_ptr<GameObject> parseObjectFile(const std::string& relativePath,
                                                 std::vector<ContentError>& errors);
-    /// Parses a scene file from JSON text (tests). Errors are appended.
-    std::unique_ptr<ScenePrototype> parseSceneText(const std::string& name, const std::string& text,
-                                                   std::vector<ContentError>& errors);
     /// Loads every file of the content folder and returns every error (the validator).
     std::vector<ContentError> validateAll();
 

@@ -90,9 +90,7 @@ bool Engine::loadSceneNow(const std::string& name) {
         return false;
     }
     journal_.add("scene", "load", {{"name", name}});
-    scene_->replaceWith(name, proto->roots);
-    sequences_.reapDead();
-    tweens_->reapDead();
+    scene_->replaceWith(name, proto->roots); // reaps the unloaded objects' sequences and tweens
     return true;
 }
 

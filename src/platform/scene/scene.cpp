@@ -63,14 +63,12 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
 }
 
 void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx) {
-    std::size_t k = 0;
     for (auto& c : src.components_) {
         auto it = ctx.components.find(c.get());
         if (it == ctx.components.end()) continue;
         Component* copy = it->second;
         const TypeInfo& t = *c->type_;
         t.copyFields(t.self(c.get()), t.self(copy), ctx);
-        ++k;
     }
     std::size_t j = 0;
     for (auto& ch : src.children_) {
@@ -102,8 +100,8 @@ GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
     return ref;
 }
 
-void Scene::attach(GameObject& o) {
-    // enter the live scene: ids become findable, activity is computed, created() runs
+void Scene::enterScene(GameObject& o) {
+    // ids become findable and activity is computed; created() is the caller's next step
     std::function<void(GameObject&)> mark = [&](GameObject& g) {
         g.inScene_ = true;
         byId_[g.id_] = &g;
@@ -112,6 +110,10 @@ void Scene::attach(GameObject& o) {
     };
     mark(o);
     o.refreshActiveInHierarchy(o.parent_ ? o.parent_->activeInHierarchy_ : true);
+}
+
+void Scene::attach(GameObject& o) {
+    enterScene(o);
     if (o.activeInHierarchy_) runCreatedHooks(o);
 }
 
@@ -237,15 +239,14 @@ template <class F> void Scene::forEachActive(F&& f) const {
     }
 }
 
-void Scene::collect(HookMask hook, bool needStarted) {
+void Scene::collect(HookMask hook) {
     phaseList_.clear();
     forEachActive([&](GameObject& o) {
         // an object going at the end of this frame gets no more hooks
         if (o.destroyRequested_) return;
         for (auto& c : o.components_) {
             if (!c->enabled_ || c->destroyRequested_) continue;
-            if (hook && !(c->hooks_ & hook)) continue;
-            if (needStarted ? !c->started_ : false) continue;
+            if (!(c->hooks_ & hook)) continue;
             phaseList_.push_back(c.get());
         }
     });
@@ -269,7 +270,7 @@ void Scene::runStartHooks() {
 }
 
 void Scene::runFrameHooks() {
-    collect(bit(Hook::Frame), false);
+    collect(bit(Hook::Frame));
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
         if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ &&
@@ -279,7 +280,7 @@ void Scene::runFrameHooks() {
 }
 
 void Scene::runLateHooks() {
-    collect(bit(Hook::Late), false);
+    collect(bit(Hook::Late));
     for (std::size_t i = 0; i < phaseList_.size(); ++i) {
         Component* c = phaseList_[i];
         if (c->started_ && c->isActiveAndEnabled() && !c->destroyRequested_ &&
@@ -418,16 +419,8 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
         roots_.push_back(cloneTree(*proto, ctx));
     for (std::size_t i = 0; i < roots.size(); ++i)
         copyFieldsTree(*roots[i], *roots_[first + i], ctx);
-    std::function<void(GameObject&)> mark = [&](GameObject& g) {
-        g.inScene_ = true;
-        byId_[g.id_] = &g;
-        for (auto& c : g.children_)
-            mark(*c);
-    };
-    for (std::size_t i = first; i < roots_.size(); ++i) {
-        mark(*roots_[i]);
-        roots_[i]->refreshActiveInHierarchy(true);
-    }
+    for (std::size_t i = first; i < roots_.size(); ++i)
+        enterScene(*roots_[i]);
     for (std::size_t i = first; i < roots_.size(); ++i)
         runCreatedHooks(*roots_[i]);
 }

@@ -88,7 +88,8 @@ private:
     void destroyBatch(const std::vector<GameObject*>& objects);
     void killTree(GameObject& o);
     template <class F> void forEachActive(F&& f) const;
-    void collect(HookMask hook, bool needStarted);
+    void collect(HookMask hook);
+    void enterScene(GameObject& o);
 
     Engine& engine_;
     std::string name_;
