@@ -1,0 +1,8 @@
+// The registration list of the phone-screen mini-games: every component type of this
+// subsystem is added here, and nowhere else (no self-registering statics).
+#pragma once
+
+namespace pp {
+class Registry;
+void registerPhoneGameTypes(Registry& registry);
+} // namespace pp
