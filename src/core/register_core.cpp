@@ -1,9 +1,25 @@
 #include "core/register_core.h"
 
+#include "core/followers.h"
+#include "core/game_manager.h"
+#include "core/interstitial.h"
+#include "core/language.h"
+#include "core/rewarded.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
 
-void registerCoreTypes(Registry& /*registry*/) {}
+void registerCoreTypes(Registry& registry) {
+    registry.add<GameManager>();
+    registry.add<ShowLevel>();
+    registry.add<Followers>();
+    registry.add<Rewarded>();
+    registry.add<tryagainButton>();
+    registry.add<SkipButton>();
+    registry.add<Interstitial>();
+    registry.add<AdHostValues>();
+    registry.add<ChooseLanguage>();
+    registry.add<chooseLanguage2>();
+}
 
 } // namespace pp

@@ -575,13 +575,34 @@ std::vector<ContentError> Content::validateAll() {
                         errors.push_back(
                             {"remote-config.json", "/" + it.key(), "expected an integer"});
         }
+    // authoring rules of the components (Describe::check), once a file has parsed cleanly
+    auto checkTree = [&](const GameObject& root, const std::string& file) {
+        std::function<void(const GameObject&, const std::string&)> walk =
+            [&](const GameObject& o, const std::string& path) {
+                for (std::size_t i = 0; i < o.componentCount(); ++i) {
+                    Component* c = o.component(i);
+                    if (!c->type().check) continue;
+                    std::vector<std::string> problems;
+                    c->type().check(c->type().self(c), problems);
+                    for (auto& p : problems)
+                        errors.push_back({file, "object \"" + path + "\", " + c->type().name,
+                                          std::move(p)});
+                }
+                for (std::size_t i = 0; i < o.childCount(); ++i)
+                    walk(*o.child(i), path + "/" + o.child(i)->name());
+            };
+        walk(root, root.name());
+    };
     for (auto& f : jsonFiles("scenes", false)) {
-        if (auto j = readJson(f, errors)) parseScene(fs::path(f).stem().string(), *j, f, errors);
+        if (auto j = readJson(f, errors))
+            if (auto proto = parseScene(fs::path(f).stem().string(), *j, f, errors))
+                for (const auto& root : proto->roots)
+                    checkTree(*root, f);
     }
     for (auto& f : jsonFiles("levels", true))
-        parseObjectFile(f, errors);
+        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
     for (auto& f : jsonFiles("templates", false))
-        parseObjectFile(f, errors);
+        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
     for (auto& [folder, typeName] : registry_.assetFolders()) {
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->createRecord) {

@@ -160,6 +160,9 @@ struct TypeInfo {
     std::function<std::shared_ptr<void>()> createRecord; // records (assets, nested)
     std::vector<FieldInfo> fields;
     std::vector<EntryInfo> entries;
+    /// Authoring rules beyond each field's own form (a list that must not be empty...),
+    /// checked by the validator on every object of the content: problems are appended.
+    std::function<void(const void* self, std::vector<std::string>& problems)> check;
 
     const FieldInfo* field(std::string_view n) const;
     const EntryInfo* entry(std::string_view n) const;
@@ -212,6 +215,14 @@ public:
             (static_cast<T*>(dst)->*setter)(v);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    /// An authoring rule the validator checks on every authored instance (`pocketphone
+    /// validate`); the game itself must still cope when the rule is broken.
+    Describe& check(std::function<void(const T&, std::vector<std::string>&)> rule) {
+        info_.check = [rule = std::move(rule)](const void* self, std::vector<std::string>& out) {
+            rule(*static_cast<const T*>(self), out);
+        };
         return *this;
     }
     /// Everything registered for a base class, for a derived type (call it first).

@@ -1,0 +1,214 @@
+#include "core/game_manager.h"
+
+#include <string>
+
+#include "core/interstitial.h"
+#include "platform/anim/particle_emitter.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/services/services.h"
+#include "platform/settings/settings.h"
+#include "platform/tween/tweens.h"
+#include "platform/ui/text_label.h"
+
+namespace pp {
+
+namespace {
+constexpr const char* kScene = "MainScene";
+} // namespace
+
+void GameManager::describe(Describe<GameManager>& d) {
+    d.type("GameManager")
+        .authored("Off", &GameManager::Off)
+        .authored("Levels", &GameManager::Levels)
+        .authored("confettiPS", &GameManager::confettiPS)
+        .authored("confettiPS2", &GameManager::confettiPS2)
+        .authored("rating", &GameManager::rating)
+        .authored("settings", &GameManager::settings)
+        .authored("specialLevel", &GameManager::specialLevel)
+        .authored("chatMasterPanel", &GameManager::chatMasterPanel)
+        .authored("crossPromo", &GameManager::crossPromo)
+        .runtime("currentLevel", &GameManager::currentLevel)
+        .runtime("CurrentLevelText", &GameManager::CurrentLevelText)
+        .runtime("once", &GameManager::once)
+        .runtime("levelCounted", &GameManager::levelCounted)
+        .entry("Win", &GameManager::Win)
+        .entry("winSkip", &GameManager::winSkip)
+        .entry("skip", &GameManager::skip)
+        .entry("TryAgain", &GameManager::TryAgain)
+        .entry("Restart", &GameManager::Restart)
+        .entry("Continue", &GameManager::Continue)
+        .entry("playConfetti", &GameManager::playConfetti)
+        .entry("openSpecialLevel", &GameManager::openSpecialLevel)
+        .entry("openSettings", &GameManager::openSettings)
+        .entry("closeSettings", &GameManager::closeSettings)
+        .entry("openPrivacyPolicy", &GameManager::openPrivacyPolicy)
+        .entry("openPrivacySettings", &GameManager::openPrivacySettings)
+        .check([](const GameManager& gm, std::vector<std::string>& problems) {
+            if (!gm.Off && gm.Levels.empty())
+                problems.push_back("\"Levels\" is empty: the game has no level to play");
+            for (std::size_t i = 0; i < gm.Levels.size(); ++i)
+                if (!gm.Levels[i])
+                    problems.push_back("\"Levels\" entry " + std::to_string(i) +
+                                       " names no object");
+        });
+}
+
+GameManager* GameManager::live(Engine& engine) {
+    return engine.singleton<GameManager>();
+}
+
+void GameManager::created() {
+    Publisher& publisher = *engine().services().publisher;
+    publisher.loaded.connect(lifeToken(), [] {});
+    publisher.ready.connect(lifeToken(), [this] { readInterstitialsSetting(engine()); });
+    if (Off) return;
+    if (!engine().claimSingleton(*this)) {
+        object().destroy();
+        return;
+    }
+    Settings& store = engine().settings();
+    currentLevel = store.getInt("currentLevel");
+    CurrentLevelText = store.getInt("currentLevelText");
+    Analytics& analytics = *engine().services().analytics;
+    analytics.progression(ProgressionStatus::Start, std::to_string(CurrentLevelText));
+    analytics.levelStart(CurrentLevelText);
+    const int count = int(Levels.size());
+    if (currentLevel >= count) {
+        currentLevel = 0;
+        store.setInt("currentLevel", 0);
+    }
+    if (currentLevel < 0) {
+        currentLevel = 0;
+        store.setInt("currentLevel", 0);
+    }
+    if (count == 0) {
+        // a content fault that `pocketphone validate` reports; play nothing rather than crash
+        engine().log().line("GameManager: the level list \"Levels\" is empty: no level to play");
+    } else if (GameObject* level = Levels[currentLevel].get()) {
+        level->setActive(true);
+    } else {
+        engine().log().line("GameManager: \"Levels\" entry " + std::to_string(currentLevel) +
+                            " names no object");
+    }
+    engine().services().publisher->levelStarted(CurrentLevelText);
+}
+
+void GameManager::started() {
+    engine().services().publisher->start();
+    engine().services().ads->validateIntegration();
+    once = false;
+    if (Off) return;
+    Settings& store = engine().settings();
+    if (store.getInt("chatMaster") == 0 && CurrentLevelText > 160) {
+        if (chatMasterPanel) chatMasterPanel->setActive(true);
+        store.setInt("chatMaster", 1);
+        store.setInt("messengerLevel", 57);
+    }
+}
+
+void GameManager::countLevel() {
+    levelCounted = true;
+    Engine& e = engine();
+    e.services().publisher->levelCompleted(CurrentLevelText);
+    Settings& store = e.settings();
+    if (currentLevel == 1 && store.getInt("rated") == 0) {
+        if (rating) rating->setActive(true);
+        store.setInt("rated", 1);
+    }
+    Analytics& analytics = *e.services().analytics;
+    analytics.levelComplete(CurrentLevelText);
+    analytics.progression(ProgressionStatus::Complete, std::to_string(CurrentLevelText));
+    CurrentLevelText += 1;
+    store.setInt("currentLevelText", CurrentLevelText);
+    currentLevel += 1;
+    store.setInt("currentLevel", currentLevel);
+    if (CurrentLevelText == 5 || CurrentLevelText == 11 || CurrentLevelText == 17)
+        openSpecialLevel();
+}
+
+void GameManager::Win() {
+    if (levelCounted) return;
+    countLevel();
+}
+
+void GameManager::winSkip() {
+    if (once) return;
+    once = true;
+    if (!levelCounted) countLevel();
+    reload();
+}
+
+void GameManager::skip() {
+    Win();
+    Restart();
+}
+
+void GameManager::TryAgain() {
+    Engine& e = engine();
+    e.services().haptics->light();
+    Settings& store = e.settings();
+    currentLevel -= 1;
+    store.setInt("currentLevel", currentLevel);
+    CurrentLevelText -= 1;
+    e.services().analytics->custom("restart", {{"level", CurrentLevelText}});
+    store.setInt("currentLevelText", CurrentLevelText);
+    reload();
+}
+
+void GameManager::Restart() {
+    reload();
+}
+
+void GameManager::Continue() {
+    engine().services().haptics->light();
+    reload();
+}
+
+void GameManager::reload() {
+    engine().requestSceneLoad(kScene);
+}
+
+void GameManager::playConfetti() {
+    if (confettiPS) confettiPS->play();
+    if (confettiPS2) confettiPS2->play();
+}
+
+void GameManager::openSpecialLevel() {
+    if (!specialLevel) return;
+    specialLevel->setActive(true);
+    engine().tweens().scale(*specialLevel, {1, 1, 1}, 0.25f);
+}
+
+void GameManager::openSettings() {
+    if (!settings) return;
+    settings->setActive(true);
+    engine().tweens().scale(*settings, {1, 1, 1}, 0.25f);
+    if (crossPromo) crossPromo->setActive(false);
+}
+
+void GameManager::closeSettings() {
+    if (settings) {
+        Ref<GameObject> panel = settings;
+        engine().tweens().scale(*settings, {0, 0, 0}, 0.25f).onComplete([panel] {
+            if (panel) panel->setActive(false);
+        });
+    }
+    if (crossPromo) crossPromo->setActive(true);
+}
+
+void GameManager::openPrivacyPolicy() {
+    engine().services().addresses->open(engine().project().build.privacyPolicyUrl);
+}
+
+void GameManager::openPrivacySettings() {
+    engine().services().publisher->showPrivacyScreen();
+}
+
+void ShowLevel::started() {
+    Level = engine().settings().getInt("currentLevelText");
+    if (auto* label = object().getComponent<TextLabel>())
+        label->text = "Level " + std::to_string(Level) + " Completed";
+}
+
+} // namespace pp

@@ -1,0 +1,88 @@
+// GameManager: the spine of the game. Each load of "MainScene" activates exactly one level
+// object of the authored list, at the stored list position; a mini-game's win counts the
+// level (both stored counters advance) and the buttons of the result screens reload the
+// scene to move on. It also owns the shell's panels: rating, special level, chat master,
+// settings with its privacy links, and the two confetti effects of the win screens.
+//
+// Stored: "currentLevel" (list position, wraps at load), "currentLevelText" (completed
+// levels, never wraps), "rated", "chatMaster", "messengerLevel" (the chat-master rule).
+//
+// One level has one outcome: `levelCounted` is set by the first Win or winSkip of a scene
+// load; afterwards Win does nothing and the skips only reload (a skip pressed on a win
+// screen, or a rewarded continue after a loss some mini-games count as a pass, must not
+// count the same level twice).
+//
+// One live instance per scene load (the first one created); mini-games reach it through
+// GameManager::live(engine).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/component.h"
+#include "platform/scene/field_traits.h"
+#include "platform/scene/registry.h"
+
+namespace pp {
+
+class ParticleEmitter;
+
+class GameManager final : public Component {
+public:
+    // ---- authored ----
+    bool Off = false;                    // only the publisher handlers; nothing else
+    std::vector<Ref<GameObject>> Levels; // in playing order, all inactive in the scene file
+    Ref<ParticleEmitter> confettiPS, confettiPS2;
+    Ref<GameObject> rating;          // rating panel; unset until the clean level has it
+    Ref<GameObject> settings;        // inactive, scale 0 until opened
+    Ref<GameObject> specialLevel;    // inactive, scale 0 until opened
+    Ref<GameObject> chatMasterPanel; // inactive until shown
+    Ref<GameObject> crossPromo;      // hidden while the settings panel is open
+    // ---- runtime ----
+    int currentLevel = 0;      // copy of "currentLevel", wrapped into the list at load
+    int CurrentLevelText = 0;  // copy of "currentLevelText"
+    bool once = false;         // a winSkip happened in this scene load
+    bool levelCounted = false; // Win or winSkip counted this load's level
+
+    /// The live instance of the loaded scene, or nullptr.
+    static GameManager* live(Engine& engine);
+
+    void created() override;
+    void started() override;
+
+    // ---- entries ----
+    void Win();
+    void winSkip();
+    void skip();
+    void TryAgain();
+    void Restart();
+    void Continue();
+    void playConfetti();
+    void openSpecialLevel();
+    void openSettings();
+    void closeSettings();
+    void openPrivacyPolicy();
+    void openPrivacySettings();
+
+    static void describe(Describe<GameManager>& d);
+
+private:
+    /// Steps 1 to 5 of a win: notifications, rating rule, counters, special-level rule.
+    void countLevel();
+    void reload();
+};
+
+/// The label "Level N Completed" of a win screen, N the stored completed levels when the
+/// label starts (so a win screen shown after the win shows the level just completed).
+class ShowLevel final : public Component {
+public:
+    int Level = 0; // runtime: the number shown
+
+    void started() override;
+
+    static void describe(Describe<ShowLevel>& d) {
+        d.type("ShowLevel").runtime("Level", &ShowLevel::Level);
+    }
+};
+
+} // namespace pp
