@@ -1,9 +1,18 @@
 #include "presentation/register_presentation.h"
 
 #include "platform/scene/registry.h"
+#include "presentation/motion/motion.h"
 
 namespace pp {
 
-void registerPresentationTypes(Registry& /*registry*/) {}
+void registerPresentationTypes(Registry& registry) {
+    registry.add<WinAnimation>();
+    registry.add<AnimClose>();
+    registry.add<ButtonScaleUp>();
+    registry.add<Pulzate>();
+    registry.add<Scale>();
+    registry.add<Rotate>();
+    registry.add<UpAndDown>();
+}
 
 } // namespace pp
