@@ -211,4 +211,9 @@ void ShowLevel::started() {
         label->text = "Level " + std::to_string(Level) + " Completed";
 }
 
+void LevelNumberLabel::started() {
+    if (auto* label = object().getComponent<TextLabel>())
+        label->text = "Level " + std::to_string(engine().settings().getInt("currentLevelText") + 1);
+}
+
 } // namespace pp

@@ -85,4 +85,11 @@ public:
     }
 };
 
+/// The top bar's "Level N": the level being played, counted from 1, read when it starts.
+class LevelNumberLabel final : public Component {
+public:
+    void started() override;
+    static void describe(Describe<LevelNumberLabel>& d) { d.type("LevelNumberLabel"); }
+};
+
 } // namespace pp

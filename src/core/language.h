@@ -17,7 +17,6 @@
 
 namespace pp {
 
-
 /// The language codes in dropdown order.
 inline constexpr std::array<std::string_view, 16> kLanguageCodes = {
     "ES", "DE", "PT", "JP", "KR", "RU", "FR", "EN", "CN", "ID", "IN", "MY", "PH", "TH", "TR", "VN"};

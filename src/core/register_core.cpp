@@ -12,6 +12,7 @@ namespace pp {
 void registerCoreTypes(Registry& registry) {
     registry.add<GameManager>();
     registry.add<ShowLevel>();
+    registry.add<LevelNumberLabel>();
     registry.add<Followers>();
     registry.add<Rewarded>();
     registry.add<tryagainButton>();

@@ -79,15 +79,30 @@ std::optional<Json> callEntry(GameObject& target, const std::string& component,
     return e->call(c->type().self(c), converted);
 }
 
+namespace {
+GameObject* firstActiveWith(Scene& scene, const std::string& typeName) {
+    GameObject* found = nullptr;
+    scene.forEach(
+        [&](GameObject& o) {
+            if (found || !o.activeInHierarchy()) return;
+            if (Component* c = o.getComponentByName(typeName); c && c->enabled()) found = &o;
+        },
+        false);
+    return found;
+}
+} // namespace
+
 void ActionList::run(Engine& engine, std::optional<int> value) const {
     // copies: an action may change this list (a button re-authored by its own click)
     auto callsNow = calls;
     auto addedNow = added_;
     for (const ActionCall& call : callsNow) {
         GameObject* target = call.object.get();
+        if (!target && call.findInScene) target = firstActiveWith(engine.scene(), call.component);
         if (!target) {
             engine.log().line("action " + call.component + "." + call.entry +
-                              ": its object no longer exists");
+                              (call.findInScene ? ": no active " + call.component + " in the scene"
+                                                : std::string(": its object no longer exists")));
             continue;
         }
         std::vector<Json> args;

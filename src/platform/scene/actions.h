@@ -22,10 +22,15 @@ struct ActionCall {
     std::string component;   // registered component type name
     std::string entry;       // registered entry name
     Json argument = nullptr; // null: no argument (or the dropdown's value for one int)
+    /// Instead of `object`: the first active `component` of the loaded scene, found when
+    /// the action runs. Level and template files use it to reach the shell of the scene
+    /// that includes them (the live GameManager), which their own paths cannot name.
+    bool findInScene = false;
 
     static void describe(Describe<ActionCall>& d) {
         d.type("ActionCall")
             .authored("object", &ActionCall::object)
+            .authored("findInScene", &ActionCall::findInScene)
             .authored("component", &ActionCall::component)
             .authored("entry", &ActionCall::entry)
             .authored("argument", &ActionCall::argument);

@@ -236,10 +236,12 @@ public:
             f.write = [w = bf.write](const void* self, const Registry& r) {
                 return w(static_cast<const Base*>(static_cast<const T*>(self)), r);
             };
-            f.copy = [c = bf.copy](const void* s, void* d, CloneContext& ctx) {
-                c(static_cast<const Base*>(static_cast<const T*>(s)),
-                  static_cast<Base*>(static_cast<T*>(d)), ctx);
-            };
+            // runtime fields are not copied: their copy stays empty here too
+            if (bf.copy)
+                f.copy = [c = bf.copy](const void* s, void* d, CloneContext& ctx) {
+                    c(static_cast<const Base*>(static_cast<const T*>(s)),
+                      static_cast<Base*>(static_cast<T*>(d)), ctx);
+                };
             info_.fields.push_back(std::move(f));
         }
         for (const EntryInfo& be : base.entries) {

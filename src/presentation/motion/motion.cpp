@@ -1,5 +1,6 @@
 #include "presentation/motion/motion.h"
 
+#include "core/followers.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/time/clock.h"
@@ -10,6 +11,11 @@ namespace pp {
 
 Sequence WinAnimation::animon() {
     co_await waitSeconds(0.5f);
+    // a result screen kept in its own file cannot name the top bar: it finds the counter
+    if (!FollowersNumber)
+        if (auto* followers = engine().scene().findComponent<Followers>())
+            if (followers->currentFollowersText)
+                FollowersNumber = &followers->currentFollowersText->object();
     if (!FollowersAdded || !FollowersNumber) co_return;
     Tweens& tweens = engine().tweens();
     Ref<GameObject> number = FollowersNumber;

@@ -18,7 +18,7 @@ namespace pp {
 class WinAnimation final : public Component {
 public:
     Ref<GameObject> FollowersAdded;  // the label that shows the gain
-    Ref<GameObject> FollowersNumber; // the counter it flies to
+    Ref<GameObject> FollowersNumber; // the counter it flies to; unset: the scene's Followers'
 
     void started() override { startSequence(animon()); }
 

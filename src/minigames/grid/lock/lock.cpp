@@ -13,6 +13,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
+#include "platform/ui/pointer_router.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_image.h"
 
@@ -122,7 +123,11 @@ void Lock::frame() {
     if (input.pointerHeld() && CanGo && camera) {
         Vec3 pointer = camera->screenToWorld(input.pointerPosition());
         pointer.z = 0;
-        if (auto* world = e.system<PhysicsWorld2D>())
+        // a finger on a panel over the lock (settings, a result screen) draws nothing
+        auto* router = e.system<PointerRouter>();
+        const bool onPanel = router && router->interfaceHasPointer(input.pointerPosition());
+        auto* world = e.system<PhysicsWorld2D>();
+        if (world && !onPanel)
             if (Shape2D* hit = world->pointAt({pointer.x, pointer.y})) {
                 GameObject& o = hit->object();
                 circle = &o;
