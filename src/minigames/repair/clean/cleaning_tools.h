@@ -1,5 +1,6 @@
 // CleaningTools: the cleaning panel's tray of tools (brush, spray, cloth, scraper...).
-// The player taps a tool to pick it; the picked tool's button is tinted and the tool's
+// The player taps a tool to pick it; the picked tool's button stands out (the others fade)
+// and the tool's
 // picture follows the finger while it rubs the phone. A dirty phone that is rubbed with the
 // wrong tool nudges the button of a tool that would work (a scale punch), so a player who
 // guesses wrong learns which one to take.
@@ -41,8 +42,8 @@ public:
     std::vector<CleaningTool> tools;
     Ref<SpriteView> cursor; // the picked tool's picture at the finger
     Vec3 cursorOffset{0.35f, 0.45f, 0}; // world units: keeps the finger's spot visible
-    Colour pickedColour = Colour::rgba8(0xFD, 0xCB, 0x6E);
-    Colour idleColour = Colour::rgba8(0xFF, 0xFF, 0xFF);
+    Colour pickedColour = Colour::rgba8(0xFF, 0xFF, 0xFF);      // the picked tool's button
+    Colour idleColour = Colour::rgba8(0xFF, 0xFF, 0xFF, 0x8C); // the others, faded
     // ---- runtime ----
     std::string selected; // the picked tool's name; "" none
 

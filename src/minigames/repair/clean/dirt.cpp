@@ -195,6 +195,7 @@ void DirtyPhone::layerDone(DirtLayer& layer) {
     for (const DirtLayer* l : layers())
         if (!l->clean) return;
     clean = true;
+    rubbing = false;
     showProgress();
     if (tools) tools->hideCursor();
     if (mobile)
