@@ -33,8 +33,7 @@ void Rate::describe(Describe<Rate>& d) {
             if (r.stars.empty()) problems.push_back("\"stars\" lists no star button");
             for (std::size_t i = 0; i < r.stars.size(); ++i)
                 if (!r.stars[i])
-                    problems.push_back("\"stars\" entry " + std::to_string(i) +
-                                       " names no object");
+                    problems.push_back("\"stars\" entry " + std::to_string(i) + " names no object");
         });
 }
 

@@ -24,7 +24,7 @@ namespace pp {
 class Rate final : public Component {
 public:
     // ---- authored ----
-    std::vector<Ref<GameObject>> stars;  // the star buttons, first star first; each has a UiImage
+    std::vector<Ref<GameObject>> stars; // the star buttons, first star first; each has a UiImage
     Colour yellow = Colour::rgba8(0xFD, 0xCB, 0x6E); // a chosen star
     Colour white = Colour::rgba8(0xFF, 0xFF, 0xFF);  // a star not chosen
     Ref<GameObject> shade;                           // the hint overlay, hidden at the first pick

@@ -28,20 +28,21 @@ public:
     using Json = nlohmann::json;
 
     CleanGame() {
-        const std::filesystem::path real = std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
+        const std::filesystem::path real =
+            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
         Json scene = readJson(real / "scenes/MainScene.json");
         const bool patched = patch(scene);
         EngineOptions options;
         if (patched) {
             for (const auto& entry : std::filesystem::directory_iterator(real))
                 if (entry.path().filename() != "scenes")
-                    std::filesystem::create_directory_symlink(entry.path(),
-                                                              content_.path() / entry.path().filename());
+                    std::filesystem::create_directory_symlink(
+                        entry.path(), content_.path() / entry.path().filename());
             std::filesystem::create_directories(content_.path() / "scenes");
             for (const auto& f : std::filesystem::directory_iterator(real / "scenes"))
                 if (f.path().filename() != "MainScene.json")
-                    std::filesystem::create_symlink(f.path(),
-                                                    content_.path() / "scenes" / f.path().filename());
+                    std::filesystem::create_symlink(f.path(), content_.path() / "scenes" /
+                                                                  f.path().filename());
             content_.write("scenes/MainScene.json", scene.dump(1));
             options.contentDir = content_.path();
         }
@@ -59,9 +60,7 @@ public:
     bool active(const std::string& path) {
         return game->run("get " + path)["object"]["activeInHierarchy"].get<bool>();
     }
-    bool exists(const std::string& path) {
-        return game->tryRun("get " + path).value("ok", false);
-    }
+    bool exists(const std::string& path) { return game->tryRun("get " + path).value("ok", false); }
     /// The names of the authored variants, in order.
     std::vector<std::string> variantNames() {
         std::vector<std::string> names;

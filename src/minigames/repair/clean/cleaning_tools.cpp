@@ -45,8 +45,8 @@ bool CleaningTools::has(const std::string& name) const {
 
 void CleaningTools::pick(const std::string& name) {
     if (!has(name)) {
-        engine().log().line("CleaningTools \"" + object().path() + "\": no tool named \"" +
-                            name + "\"");
+        engine().log().line("CleaningTools \"" + object().path() + "\": no tool named \"" + name +
+                            "\"");
         return;
     }
     if (name != selected) engine().services().haptics->light();

@@ -1,9 +1,8 @@
 // CleaningTools: the cleaning panel's tray of tools (brush, spray, cloth, scraper...).
 // The player taps a tool to pick it; the picked tool's button stands out (the others fade)
-// and the tool's
-// picture follows the finger while it rubs the phone. A dirty phone that is rubbed with the
-// wrong tool nudges the button of a tool that would work (a scale punch), so a player who
-// guesses wrong learns which one to take.
+// and the tool's picture follows the finger while it rubs the phone. A dirty phone that is
+// rubbed with the wrong tool nudges the button of a tool that would work (a scale punch),
+// so a player who guesses wrong learns which one to take.
 //
 // Tools are named by plain strings; a DirtLayer names the tool that lifts it. The cursor is
 // a world sprite of the level (world units); it is hidden whenever no finger rubs.
@@ -40,9 +39,9 @@ class CleaningTools final : public Component {
 public:
     // ---- authored ----
     std::vector<CleaningTool> tools;
-    Ref<SpriteView> cursor; // the picked tool's picture at the finger
+    Ref<SpriteView> cursor;             // the picked tool's picture at the finger
     Vec3 cursorOffset{0.35f, 0.45f, 0}; // world units: keeps the finger's spot visible
-    Colour pickedColour = Colour::rgba8(0xFF, 0xFF, 0xFF);      // the picked tool's button
+    Colour pickedColour = Colour::rgba8(0xFF, 0xFF, 0xFF);     // the picked tool's button
     Colour idleColour = Colour::rgba8(0xFF, 0xFF, 0xFF, 0x8C); // the others, faded
     // ---- runtime ----
     std::string selected; // the picked tool's name; "" none

@@ -201,7 +201,8 @@ void DirtyPhone::layerDone(DirtLayer& layer) {
     if (mobile)
         mobile->Win();
     else
-        engine().log().line("DirtyPhone \"" + object().path() + "\": clean, but \"mobile\" names "
+        engine().log().line("DirtyPhone \"" + object().path() +
+                            "\": clean, but \"mobile\" names "
                             "no CleanMobile to tell");
 }
 

@@ -57,7 +57,7 @@ private:
 
 class DirtLayer final : public Component {
 public:
-    std::string tool; // authored: the tool that lifts this layer
+    std::string tool;   // authored: the tool that lifts this layer
     bool clean = false; // runtime: every spot is gone
 
     /// The spots of this layer (its direct children's DirtSpots, in order).
@@ -88,12 +88,12 @@ public:
     float fingerRadius = 0.45f;   // world units around the finger that it rubs
     float maxStroke = 1.5f;       // world units counted per frame at most (no jumps)
     // ---- runtime ----
-    int stepsDone = 0;     // layers cleaned
-    bool clean = false;    // the last layer is gone: the phone called Win
-    bool rubbing = false;  // a stroke is under way
-    bool hinted = false;   // this stroke already nudged a tool
-    float rubbed = 0;      // world units rubbed in all (drives the cursor's wiggle)
-    Vec3 lastFinger;       // world, the previous frame's finger
+    int stepsDone = 0;    // layers cleaned
+    bool clean = false;   // the last layer is gone: the phone called Win
+    bool rubbing = false; // a stroke is under way
+    bool hinted = false;  // this stroke already nudged a tool
+    float rubbed = 0;     // world units rubbed in all (drives the cursor's wiggle)
+    Vec3 lastFinger;      // world, the previous frame's finger
 
     void started() override;
     void frame() override;

@@ -36,8 +36,8 @@ TEST(CleanMobile, StoredKeyChoosesTheVariant) {
         count = int(probe.mobile()["phones"].size());
     }
     ASSERT_GE(count, 4);
-    for (const Case& c : {Case{0, 0, 0}, Case{count - 1, count - 1, count - 1},
-                          Case{count, 0, 0}, Case{count + 3, 0, 0}, Case{-2, 0, 0}}) {
+    for (const Case& c : {Case{0, 0, 0}, Case{count - 1, count - 1, count - 1}, Case{count, 0, 0},
+                          Case{count + 3, 0, 0}, Case{-2, 0, 0}}) {
         SCOPED_TRACE("stored " + std::to_string(c.stored));
         CleanLevel level(1, c.stored);
         EXPECT_EQ(level.mobile()["level"], c.shown);
@@ -47,7 +47,8 @@ TEST(CleanMobile, StoredKeyChoosesTheVariant) {
             EXPECT_EQ(level.active(level.variant(names[std::size_t(i)])), i == c.shown);
         EXPECT_TRUE(level.active(level.level + "/UI")) << "the cleaning panel shows";
         // the controller takes the variant's step count, which is its number of dirt layers
-        const Json tree = level.g().run("tree " + level.variant(names[std::size_t(c.shown)]))["tree"];
+        const Json tree =
+            level.g().run("tree " + level.variant(names[std::size_t(c.shown)]))["tree"];
         int layers = 0;
         for (const auto& child : tree["children"])
             for (const auto& comp : child["components"])
@@ -126,10 +127,13 @@ struct Rubbing : CleanLevel {
         const Json tree = g().run("tree " + variant(name))["tree"];
         for (const auto& child : tree["children"])
             for (const auto& comp : child["components"])
-                if (comp == "DirtLayer") return variant(name) + "/" + child["name"].get<std::string>();
+                if (comp == "DirtLayer")
+                    return variant(name) + "/" + child["name"].get<std::string>();
         return "";
     }
-    float dirt(const std::string& spot) { return g().fields(spot, "DirtSpot")["dirt"].get<float>(); }
+    float dirt(const std::string& spot) {
+        return g().fields(spot, "DirtSpot")["dirt"].get<float>();
+    }
     /// Down on the spot, `moves` sideways moves of 50 px, up.
     void stroke(const std::string& spot, int moves) {
         auto [x, y] = g().screenPoint(spot);
@@ -153,7 +157,8 @@ TEST(CleanRubbing, OnlyTheRightToolLiftsDirtAndAWrongOneHints) {
     EXPECT_EQ(r.g().fields(r.level + "/UI/Tray", "CleaningTools")["selected"], wrong);
     r.stroke(spot, 6);
     EXPECT_FLOAT_EQ(r.dirt(spot), 1.f);
-    EXPECT_FALSE(r.active(r.variant(r.name) + "/Hand")) << "the tutorial hand leaves at the first rub";
+    EXPECT_FALSE(r.active(r.variant(r.name) + "/Hand"))
+        << "the tutorial hand leaves at the first rub";
 
     r.g().run("tap " + r.toolButton(right));
     r.stroke(spot, 1); // one move of 0.5 world units
@@ -180,7 +185,8 @@ TEST(CleanRubbing, HoldingStillOrRubbingOnTheTrayLiftsNothing) {
     r.g().run("pointer down " + std::to_string(tx) + " " + std::to_string(ty));
     r.g().step();
     for (int i = 0; i < 10; ++i) {
-        r.g().run("pointer move " + std::to_string(x + (i % 2 ? 50 : -50)) + " " + std::to_string(y));
+        r.g().run("pointer move " + std::to_string(x + (i % 2 ? 50 : -50)) + " " +
+                  std::to_string(y));
         r.g().step();
     }
     r.g().run("pointer up " + std::to_string(x) + " " + std::to_string(y));
