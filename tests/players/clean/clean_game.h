@@ -1,9 +1,5 @@
-// Test support for the clean level: the real game whose playing scene has a clean level at
-// list position 1, the rating prompt wired to GameManager.rating and the tracking button on
-// the settings panel. When the game's own MainScene already has all three it is used as it
-// is; otherwise a copy of it with them added is played from a throwaway content folder
-// (links to every other file of the game's content), so the tests run before the level is
-// listed and keep running after.
+// Test support for the clean level: the real game, with the paths of its clean level (list
+// position 1) and of the rating prompt as the main scene authors them.
 //
 // playClean() is the scripted player: it picks each layer's tool on the tray and rubs every
 // spot away with pointer commands only.
@@ -17,9 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/register_shell.h"
 #include "support/game_session.h"
-#include "support/temp_dir.h"
 
 namespace pp::test {
 
@@ -27,34 +21,42 @@ class CleanGame {
 public:
     using Json = nlohmann::json;
 
-    CleanGame() {
-        const std::filesystem::path real =
-            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
-        Json scene = readJson(real / "scenes/MainScene.json");
-        const bool patched = patch(scene);
-        EngineOptions options;
-        if (patched) {
-            for (const auto& entry : std::filesystem::directory_iterator(real))
-                if (entry.path().filename() != "scenes")
-                    std::filesystem::create_directory_symlink(
-                        entry.path(), content_.path() / entry.path().filename());
-            std::filesystem::create_directories(content_.path() / "scenes");
-            for (const auto& f : std::filesystem::directory_iterator(real / "scenes"))
-                if (f.path().filename() != "MainScene.json")
-                    std::filesystem::create_symlink(f.path(), content_.path() / "scenes" /
-                                                                  f.path().filename());
-            content_.write("scenes/MainScene.json", scene.dump(1));
-            options.contentDir = content_.path();
-        }
-        game = std::make_unique<GameSession>(options);
-        // the shell types, should the core list not carry them yet
-        registerShellTypes(game->engine().registry());
-    }
+    /// Plays on a session of its own.
+    CleanGame() : owned_(std::make_unique<GameSession>()), game(owned_.get()) { findPaths(); }
+    /// Plays on a session someone else drives (the whole-loop player).
+    explicit CleanGame(GameSession& shared) : game(&shared) { findPaths(); }
 
-    std::unique_ptr<GameSession> game;
+private:
+    std::unique_ptr<GameSession> owned_;
+
+public:
+    GameSession* game;
     std::string level;  // console path of the clean level, "/Levels/..."
     std::string rating; // console path of the rating prompt
 
+    /// The variant the level shows now, or "".
+    std::string shownVariant() {
+        for (const auto& name : variantNames())
+            if (active(variant(name))) return name;
+        return "";
+    }
+
+private:
+    void findPaths() {
+        // where the game's own scene puts the clean level and the rating prompt
+        const std::filesystem::path real =
+            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content/scenes/MainScene.json";
+        const Json scene = readJson(real);
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == "Managers")
+                for (const auto& c : o["components"])
+                    if (c.value("type", "") == "GameManager") {
+                        level = "/" + c["Levels"][1].get<std::string>();
+                        rating = "/" + c["rating"].get<std::string>();
+                    }
+    }
+
+public:
     /// The variant's path under the level.
     std::string variant(const std::string& name) const { return level + "/Phones/" + name; }
     bool active(const std::string& path) {
@@ -141,69 +143,6 @@ private:
             if (c == "DirtLayer") return true;
         return false;
     }
-    static Json* find(Json& objects, const std::string& name) {
-        for (auto& o : objects)
-            if (o.value("name", "") == name) return &o;
-        return nullptr;
-    }
-    static Json* component(Json& object, const std::string& type) {
-        for (auto& c : object["components"])
-            if (c.value("type", "") == type) return &c;
-        return nullptr;
-    }
-    /// Adds what is missing; answers whether anything was.
-    bool patch(Json& scene) {
-        bool changed = false;
-        Json& objects = scene["objects"];
-        Json* managers = find(objects, "Managers");
-        Json* gm = managers ? component(*managers, "GameManager") : nullptr;
-        Json* levels = find(objects, "Levels");
-        Json* overlay = find(objects, "Overlay");
-        if (!gm || !levels || !overlay) {
-            ADD_FAILURE() << "MainScene has no Managers/GameManager, Levels or Overlay";
-            return false;
-        }
-        Json& list = (*gm)["Levels"];
-        auto includeOf = [&](const std::string& path) -> std::string {
-            const std::string name = path.substr(path.rfind('/') + 1);
-            for (auto& c : (*levels)["children"])
-                if (c.value("name", "") == name) return c.value("include", "");
-            return "";
-        };
-        if (list.size() < 2 || includeOf(list[1].get<std::string>()) != "levels/clean/clean.json") {
-            (*levels)["children"].push_back(
-                {{"include", "levels/clean/clean.json"}, {"name", "CleanTest"}, {"active", false}});
-            list.insert(list.begin() + std::min<std::size_t>(1, list.size()), "Levels/CleanTest");
-            changed = true;
-        }
-        level = "/" + list[1].get<std::string>();
-        if (!gm->contains("rating") || !exists(*overlay, (*gm)["rating"].get<std::string>())) {
-            Json& kids = (*overlay)["children"];
-            for (auto it = kids.begin(); it != kids.end();)
-                it = it->value("name", "") == "Rating" ? kids.erase(it) : it + 1;
-            kids.push_back({{"include", "panels/Rating.json"}, {"active", false}});
-            (*gm)["rating"] = "Overlay/Rating";
-            changed = true;
-        }
-        rating = "/" + (*gm)["rating"].get<std::string>();
-        Json* settings = find((*overlay)["children"], "Settings");
-        Json* card = settings ? find((*settings)["children"], "Card") : nullptr;
-        if (card && !find((*card)["children"], "Tracking")) {
-            (*card)["children"].push_back({{"include", "panels/TrackingButton.json"}});
-            changed = true;
-        }
-        return changed;
-    }
-    static bool exists(const Json& overlay, const std::string& path) {
-        // "Overlay/Rating": an included prompt counts, an empty placeholder does not
-        const std::string name = path.substr(path.rfind('/') + 1);
-        for (auto& c : overlay["children"])
-            if (c.value("include", "") == "panels/Rating.json" &&
-                (c.value("name", "Rating") == name))
-                return true;
-        return false;
-    }
-    TempDir content_;
 };
 
 } // namespace pp::test

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "players/clean/clean_game.h"
 #include "players/lock/lock_player.h"
 
 namespace pp::test {
@@ -20,13 +21,14 @@ std::pair<std::string, std::string> activeLevel(GameSession& game) {
     for (const auto& level : levels)
         if (level["activeInHierarchy"].get<bool>()) {
             const std::string path = level["path"].get<std::string>();
-            for (const char* kind : {"Lock"}) {
+            for (const char* kind : {"Lock", "CleanMobile"}) {
                 // the kind's component inside this level
                 const Json ids = game.run("find type " + std::string(kind))["ids"];
                 for (const auto& id : ids) {
                     const Json o = game.run("get " + id.dump())["object"];
                     if (o["activeInHierarchy"].get<bool>() &&
-                        o["path"].get<std::string>().rfind(path + "/", 0) == 0)
+                        (o["path"] == path ||
+                         o["path"].get<std::string>().rfind(path + "/", 0) == 0))
                         return {path, kind};
                 }
             }
@@ -53,6 +55,17 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
     ASSERT_GT(count, 0);
     const std::map<std::string, std::function<void(const std::string&)>> players = {
         {"Lock", [&](const std::string& level) { playLock(game, level); }},
+        {"CleanMobile",
+         [&](const std::string&) {
+             CleanGame clean(game);
+             clean.playClean(clean.shownVariant());
+             // the first win at this position asks for a rating: five stars
+             game.step(40);
+             if (clean.exists(clean.rating) && clean.active(clean.rating)) {
+                 game.run("tap " + clean.rating + "/Card/Stars/Star5");
+                 game.run("tap " + clean.rating + "/Card/Submit");
+             }
+         }},
     };
     for (int position = 0; position < count; ++position) {
         SCOPED_TRACE("position " + std::to_string(position));
