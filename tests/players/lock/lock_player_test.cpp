@@ -33,7 +33,7 @@ TEST(LockPlayer, WinsEveryAuthoredPattern) {
         // Continue brings up the next level of the list
         game.run("tap /Levels/Lock1/UI/WinScreen/Card/Continue");
         game.step();
-        EXPECT_TRUE(game.run("get /Levels/Lock2")["object"]["activeInHierarchy"]);
+        EXPECT_EQ(game.fields("/Managers", "GameManager")["currentLevel"], 1);
         EXPECT_FALSE(game.run("get /Levels/Lock1")["object"]["activeInHierarchy"]);
     }
 }
