@@ -194,6 +194,8 @@ void Projectile::triggerEntered2D(const TriggerContact& /*trigger*/) {
     // destruction lands at the end of the frame: it counts once.
     if (scored || object().destroyRequested()) return;
     scored = true;
+    // a ball can reach the hoop in the step before its first frame, ahead of started()
+    if (!basket) basket = engine().scene().findComponent<Basket>();
     if (basket) basket->Score();
     object().destroy();
 }
