@@ -1,9 +1,16 @@
 #include "minigames/physics/register_physics_games.h"
 
+#include "minigames/physics/aim/trajectory_aim.h"
+#include "minigames/physics/basket/basket.h"
+#include "minigames/physics/basket/projectile.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
 
-void registerPhysicsGameTypes(Registry& /*registry*/) {}
+void registerPhysicsGameTypes(Registry& registry) {
+    registry.add<TrajectoryAim>();
+    registry.add<Projectile>();
+    registry.add<Basket>();
+}
 
 } // namespace pp

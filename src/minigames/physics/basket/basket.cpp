@@ -1,0 +1,88 @@
+#include "minigames/physics/basket/basket.h"
+
+#include "core/game_manager.h"
+#include "core/outcome.h"
+#include "core/rewarded.h"
+#include "platform/anim/particle_emitter.h"
+#include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
+#include "platform/settings/settings.h"
+
+namespace pp {
+
+namespace {
+constexpr const char* kLevelKey = "BasketLevel";
+}
+
+void Basket::describe(Describe<Basket>& d) {
+    d.type("Basket")
+        .authored("BasketUI", &Basket::BasketUI)
+        .authored("Levels", &Basket::Levels)
+        .authored("winScreen", &Basket::winScreen)
+        .runtime("currentLevel", &Basket::currentLevel)
+        .runtime("BallNumber", &Basket::BallNumber)
+        .runtime("Points", &Basket::Points)
+        .runtime("won", &Basket::won)
+        .runtime("PS", &Basket::PS)
+        .entry("Score", &Basket::Score)
+        .entry("Win", &Basket::Win)
+        .check([](const Basket& b, std::vector<std::string>& problems) {
+            if (b.Levels.size() < 2)
+                problems.push_back("\"Levels\" lists " + std::to_string(b.Levels.size()) +
+                                   " variants; the last is never played, so list at least two");
+            for (std::size_t i = 0; i < b.Levels.size(); ++i)
+                if (!b.Levels[i])
+                    problems.push_back("\"Levels\" entry " + std::to_string(i) + " is not set");
+        });
+}
+
+void Basket::started() {
+    Engine& e = engine();
+    registerSkipKey(e, kLevelKey);
+    if (BasketUI) BasketUI->setActive(true);
+    const int count = int(Levels.size());
+    int stored = e.settings().getInt(kLevelKey);
+    if (stored < 0) {
+        e.log().line(std::string("Basket: stored \"") + kLevelKey + "\" is " +
+                     std::to_string(stored) + "; playing variant 0");
+        stored = 0;
+    }
+    currentLevel = stored < count - 1 ? stored : 0;
+    if (currentLevel < count && Levels[std::size_t(currentLevel)])
+        Levels[std::size_t(currentLevel)]->setActive(true);
+    else
+        e.log().line("Basket \"" + object().path() + "\": no variant to play");
+    if (GameObject* net = e.scene().findByTag("Net")) PS = net->getComponent<ParticleEmitter>();
+    BallNumber = int(e.scene().findAllByTag("Projectile").size());
+}
+
+void Basket::Score() {
+    Points += 1;
+    if (PS) PS->play();
+    if (Points >= BallNumber) Win();
+}
+
+void Basket::Win() {
+    if (won) return;
+    won = true;
+    Engine& e = engine();
+    const int count = int(Levels.size());
+    currentLevel = currentLevel > count - 1 ? 0 : currentLevel + 1;
+    e.settings().setInt(kLevelKey, currentLevel);
+    if (auto* gm = GameManager::live(e)) gm->Win();
+    startSequence(winC());
+}
+
+Sequence Basket::winC() {
+    OutcomeSteps steps;
+    steps.firstWait = 0.5f;
+    steps.extraWait = true;
+    steps.closing = [this] {
+        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
+        if (winScreen) winScreen->setActive(true);
+        startFollowerChange(*this, 10);
+    };
+    co_await outcomeSequence(engine(), std::move(steps));
+}
+
+} // namespace pp

@@ -1,0 +1,206 @@
+// The basket player: for each ball it finds a slingshot drag that scores, then throws it,
+// as a person would, through the console's pointer.
+//
+// Finding a drag: the player first pulls a ball back a known amount and reads the dots of
+// the aim (what a person sees), which tells how far a drag throws and how the path bends.
+// From that it lists arcs that drop into the hoop from above, low arcs first, and tries
+// them against the real physics in a planning session: the level restarted, the ball
+// thrown, watched until it scores or falls past the hoop. The first arc that scores is the
+// drag for that ball. Balls are planned one per restart, each from where it lies at the
+// start, so the planning never depends on an earlier throw.
+#pragma once
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "support/game_session.h"
+
+namespace pp::test {
+
+struct Point {
+    float x = 0, y = 0;
+};
+
+/// One throw: press at `press`, drag to `release` and lift there (screen pixels).
+struct Drag {
+    Point press, release;
+};
+
+class BasketPlayer {
+public:
+    static constexpr const char* kScene = "BasketPlay";
+    static constexpr const char* kLevel = "/Levels/Basket";
+    static constexpr float kDt = 0.02f; // one physics step per frame
+
+    /// A session on the basket scene with `variant` chosen by its level key.
+    static std::unique_ptr<GameSession> session(int variant) {
+        EngineOptions o;
+        o.startScene = kScene;
+        auto game = std::make_unique<GameSession>(o);
+        game->settings().setInt("BasketLevel", variant);
+        game->start();
+        game->step(2, kDt);
+        return game;
+    }
+
+    /// The names of the played variant's balls, in hierarchy order.
+    static std::vector<std::string> balls(GameSession& game, const std::string& variantPath) {
+        std::vector<std::string> out;
+        auto tree = game.run("tree " + variantPath)["tree"];
+        for (auto& child : tree["children"])
+            if (child.value("tag", "") == "Projectile") out.push_back(child["name"]);
+        return out;
+    }
+
+    static Point world(GameSession& game, const std::string& path) {
+        auto p = game.run("get " + path)["object"]["position"];
+        return {p[0].get<float>(), p[1].get<float>()};
+    }
+    static Point screen(GameSession& game, Point w) {
+        auto s =
+            game.run("worldtoscreen " + std::to_string(w.x) + " " + std::to_string(w.y))["screen"];
+        return {s[0].get<float>(), s[1].get<float>()};
+    }
+    static bool exists(GameSession& game, const std::string& path) {
+        return game.tryRun("get " + path).value("ok", false);
+    }
+
+    /// Press, a drag in a few moves, release; answers nothing, the ball is in the air.
+    static void throwBall(GameSession& game, const Drag& d) {
+        pointer(game, "down", d.press);
+        game.step(1, kDt);
+        for (int s = 1; s <= 4; ++s) {
+            const float f = float(s) / 4;
+            pointer(game, "move",
+                    {d.press.x + (d.release.x - d.press.x) * f,
+                     d.press.y + (d.release.y - d.press.y) * f});
+            game.step(1, kDt);
+        }
+        pointer(game, "up", d.release);
+        game.step(1, kDt);
+    }
+
+    /// Watches a thrown ball: true once it is gone into the hoop, false once it falls
+    /// past the hoop or the time is up.
+    static bool scores(GameSession& game, const std::string& ball, Point hoop) {
+        Point last = world(game, ball);
+        for (int i = 0; i < 50; ++i) {
+            game.step(4, kDt);
+            if (!exists(game, ball)) return true;
+            const Point now = world(game, ball);
+            if (now.y < hoop.y - 1.2f && now.y < last.y) return false; // falling away
+            last = now;
+        }
+        return false;
+    }
+
+    /// Reads how the aim answers a drag: per dot of path time, `alpha` units of travel for
+    /// each unit of drag, and `bend` units of fall per dot squared.
+    struct Reading {
+        float alpha = 0, bend = 0;
+    };
+    static std::optional<Reading> read(GameSession& game, const std::string& ball) {
+        const Point p = world(game, ball);
+        const Point press = screen(game, p);
+        const float pull = 1.5f; // units straight down
+        pointer(game, "down", press);
+        game.step(1, kDt);
+        pointer(game, "move", {press.x, press.y - pull * pixelsPerUnit(game)});
+        game.step(1, kDt);
+        const std::string dots = std::string(kLevel) + "/Aim/Dots/";
+        const Point d1 = world(game, dots + "Dot0"), d2 = world(game, dots + "Dot1");
+        const bool shown =
+            game.run("get " + dots + "Dot1")["object"]["activeInHierarchy"].get<bool>();
+        pointer(game, "move", press);
+        game.step(1, kDt);
+        pointer(game, "up", press); // no drag: the throw is cancelled
+        game.step(1, kDt);
+        if (!shown) return std::nullopt;
+        const float y1 = d1.y - p.y, y2 = d2.y - p.y;
+        Reading r;
+        r.bend = (y2 - 2 * y1) / 2;
+        r.alpha = (y1 - r.bend) / pull;
+        return r;
+    }
+
+    static float pixelsPerUnit(GameSession& game) {
+        return screen(game, {1, 0}).x - screen(game, {0, 0}).x;
+    }
+
+    /// Drags whose arcs drop into the hoop at `hoop` (the rim's centre) from `ball`, low
+    /// arcs first, each within the screen.
+    static std::vector<Drag> candidates(GameSession& game, Reading r, Point ball, Point hoop) {
+        std::vector<Drag> out;
+        const Point press = screen(game, ball);
+        const float ppu = pixelsPerUnit(game);
+        const float C = r.bend < 0 ? r.bend : -1e-3f; // per dot squared, downwards
+        const Point offsets[] = {{0, 0.15f}, {0.18f, 0.15f}, {-0.18f, 0.15f}, {0, 0.45f}};
+        for (float h : {0.5f, 0.9f, 1.4f, 2.f, 2.7f, 3.5f, 4.5f, 5.5f}) {
+            for (Point o : offsets) {
+                const Point t{hoop.x + o.x, hoop.y + o.y};
+                const float apex = std::max(ball.y, t.y) + h;
+                if (apex > 6.1f) continue; // the ceiling of the screen
+                const float B = std::sqrt(-4 * C * (apex - ball.y));
+                const float disc = B * B - 4 * C * (ball.y - t.y);
+                if (disc < 0) continue;
+                const float K = (-B - std::sqrt(disc)) / (2 * C);
+                if (!(K > 0)) continue;
+                const float A = (t.x - ball.x) / K;
+                const Point drag{-A / r.alpha, -B / r.alpha}; // units
+                const Point release{press.x + drag.x * ppu, press.y + drag.y * ppu};
+                if (release.x < 4 || release.x > 1076 || release.y < 4 || release.y > 1916)
+                    continue;
+                out.push_back({press, release});
+            }
+        }
+        return out;
+    }
+
+    /// Plans a scoring drag for every ball of `variant`, trying throws in `planner`.
+    static std::vector<Drag> plan(int variant, const std::string& variantPath) {
+        auto planner = session(variant);
+        GameSession& game = *planner;
+        const std::vector<std::string> names = balls(game, variantPath);
+        const Point hoop = world(game, variantPath + "/Hoop");
+        std::optional<Reading> reading;
+        for (const auto& n : names)
+            if ((reading = read(game, variantPath + "/" + n))) break;
+        EXPECT_TRUE(reading) << "the aim showed no dots for any ball";
+        std::vector<Drag> drags;
+        if (!reading) return drags;
+        for (const auto& n : names) {
+            const std::string ball = variantPath + "/" + n;
+            bool found = false;
+            restart(game, variant);
+            for (const Drag& d : candidates(game, *reading, world(game, ball), hoop)) {
+                throwBall(game, d);
+                if (scores(game, ball, hoop)) {
+                    drags.push_back(d);
+                    found = true;
+                    break;
+                }
+                restart(game, variant);
+            }
+            EXPECT_TRUE(found) << "no drag found for " << ball;
+            if (!found) return drags;
+        }
+        return drags;
+    }
+
+    /// The level from its start, as its restart button would bring it.
+    static void restart(GameSession& game, int variant) {
+        game.settings().setInt("BasketLevel", variant);
+        game.run(std::string("load ") + kScene);
+        game.step(3, kDt);
+    }
+
+private:
+    static void pointer(GameSession& game, const char* action, Point p) {
+        game.run(std::string("pointer ") + action + " " + std::to_string(p.x) + " " +
+                 std::to_string(p.y));
+    }
+};
+
+} // namespace pp::test
