@@ -11,6 +11,8 @@
 #pragma once
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,16 +32,28 @@ struct Drag {
 
 class BasketPlayer {
 public:
-    static constexpr const char* kScene = "BasketPlay";
     static constexpr const char* kLevel = "/Levels/Basket";
     static constexpr float kDt = 0.02f; // one physics step per frame
 
-    /// A session on the basket scene with `variant` chosen by its level key.
+    /// The basket level's position in the main scene's level list.
+    static int position() {
+        const auto file =
+            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content/scenes/MainScene.json";
+        const auto scene = nlohmann::json::parse(std::ifstream(file));
+        for (const auto& o : scene["objects"])
+            for (const auto& c : o.value("components", nlohmann::json::array()))
+                if (c.value("type", "") == "GameManager")
+                    for (std::size_t i = 0; i < c["Levels"].size(); ++i)
+                        if ("/" + c["Levels"][i].get<std::string>() == kLevel) return int(i);
+        ADD_FAILURE() << kLevel << " is not in the level list";
+        return 0;
+    }
+
+    /// A game on the basket level with `variant` chosen by its level key.
     static std::unique_ptr<GameSession> session(int variant) {
-        EngineOptions o;
-        o.startScene = kScene;
-        auto game = std::make_unique<GameSession>(o);
+        auto game = std::make_unique<GameSession>();
         game->settings().setInt("BasketLevel", variant);
+        game->settings().setInt("currentLevel", position());
         game->start();
         game->step(2, kDt);
         return game;
@@ -192,7 +206,8 @@ public:
     /// The level from its start, as its restart button would bring it.
     static void restart(GameSession& game, int variant) {
         game.settings().setInt("BasketLevel", variant);
-        game.run(std::string("load ") + kScene);
+        game.settings().setInt("currentLevel", position()); // a planning win moved it on
+        game.run("load MainScene");
         game.step(3, kDt);
     }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "players/basket/basket_player.h"
 #include "players/clean/clean_game.h"
 #include "players/lock/lock_player.h"
 
@@ -21,7 +22,7 @@ std::pair<std::string, std::string> activeLevel(GameSession& game) {
     for (const auto& level : levels)
         if (level["activeInHierarchy"].get<bool>()) {
             const std::string path = level["path"].get<std::string>();
-            for (const char* kind : {"Lock", "CleanMobile"}) {
+            for (const char* kind : {"Lock", "CleanMobile", "Basket"}) {
                 // the kind's component inside this level
                 const Json ids = game.run("find type " + std::string(kind))["ids"];
                 for (const auto& id : ids) {
@@ -64,6 +65,22 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
              if (clean.exists(clean.rating) && clean.active(clean.rating)) {
                  game.run("tap " + clean.rating + "/Card/Stars/Star5");
                  game.run("tap " + clean.rating + "/Card/Submit");
+             }
+         }},
+        {"Basket",
+         [&](const std::string& level) {
+             // the variant this game shows, planned in a game of its own, thrown here
+             const int v = game.storedInt("BasketLevel");
+             const auto ids = game.fields(level + "/Game", "Basket")["Levels"];
+             const std::string variant =
+                 game.run("get " + ids[std::size_t(v)].dump())["object"]["path"];
+             const auto drags = BasketPlayer::plan(v, variant);
+             const auto names = BasketPlayer::balls(game, variant);
+             ASSERT_EQ(drags.size(), names.size());
+             const Point hoop = BasketPlayer::world(game, variant + "/Hoop");
+             for (std::size_t i = 0; i < names.size(); ++i) {
+                 BasketPlayer::throwBall(game, drags[i]);
+                 EXPECT_TRUE(BasketPlayer::scores(game, variant + "/" + names[i], hoop));
              }
          }},
     };
