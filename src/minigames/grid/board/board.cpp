@@ -110,6 +110,13 @@ void Board::CreateBoard() {
             }
             nodeData.emplace_back(Vec2i{x, y}, links, Ref<GameObject>(picture));
         }
+    // the model's frame: cell (0, 0) at the lower left, x to the right, y upwards
+    if (auto* grid = emptyNodeRect->getComponent<GridLayout>()) {
+        grid->firstCorner = Corner::LowerLeft;
+        grid->fillFirst = GridFill::Rows;
+        grid->fixedLines = GridFixed::Columns;
+        grid->fixedCount = row;
+    }
     if (auto* layout = emptyNodeRect->getComponent<LayoutGroup>()) layout->layOutNow();
     for (Node& n : nodeData)
         if (n.nodeRectObj) {
