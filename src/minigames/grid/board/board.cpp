@@ -213,7 +213,7 @@ void Board::frame() {
         TimerLeft -= engine().clock().deltaTime();
     } else if (!once) {
         once = true;
-        if (!won && skipButton) skipButton->setActive(true);
+        if (!won && !lost && skipButton) skipButton->setActive(true); // one outcome per level
     }
 }
 
