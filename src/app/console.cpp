@@ -383,6 +383,15 @@ Json Console::handle(std::string_view line) {
             auto* p = engine_.services().desktopPublisher();
             if (!p) fail("the publisher is not the desktop stand-in");
             p->raiseReady();
+        } else if (cmd == "tracking") {
+            if (w.size() != 2)
+                fail("tracking STATUS (-1 unsupported, 0 not determined, 1 "
+                     "restricted, 2 denied, 3 authorised)");
+            const int status = number<int>(w[1], "status");
+            if (status < -1 || status > 3) fail("tracking: the status must be -1 to 3");
+            auto* p = engine_.services().desktopPublisher();
+            if (!p) fail("the publisher is not the desktop stand-in");
+            p->setTrackingStatus(status);
         } else if (cmd == "ad") {
             auto* ads = engine_.services().desktopAds();
             if (!ads) fail("the ad service is not the desktop stand-in");

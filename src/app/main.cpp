@@ -17,6 +17,7 @@
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_files.h"
+#include "platform/services/services.h"
 #include "platform/settings/settings.h"
 
 namespace {
@@ -58,6 +59,11 @@ int main(int argc, char** argv) {
     app.add_option("--ads", ads, "rewarded videos available: on|off")
         ->check(CLI::IsMember({"on", "off"}));
     app.add_option("--scene", scene, "scene to start in (default: the project's start scene)");
+    std::optional<int> tracking;
+    app.add_option("--tracking", tracking,
+                   "tracking-authorisation status the publisher stand-in reports: -1 "
+                   "unsupported (default), 0 not determined, 1 restricted, 2 denied, 3 authorised")
+        ->check(CLI::Range(-1, 3));
     std::string mouseTouch = "on", screenshot, journalFile, readyFile;
     int frames = 0;
     app.add_option("--mouse-touch", mouseTouch,
@@ -154,6 +160,9 @@ int main(int argc, char** argv) {
     pp::Engine engine(options);
     pp::registerGameTypes(engine.registry());
     pp::setUpGame(engine);
+    if (tracking)
+        if (auto* publisher = engine.services().desktopPublisher())
+            publisher->setTrackingStatus(*tracking);
     // the one setUpGame added (made here only for a start-up that adds none)
     pp::RenderSystem& render = pp::addRenderSystem(engine);
 

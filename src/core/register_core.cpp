@@ -4,6 +4,7 @@
 #include "core/game_manager.h"
 #include "core/interstitial.h"
 #include "core/language.h"
+#include "core/register_shell.h"
 #include "core/rewarded.h"
 #include "platform/scene/registry.h"
 
@@ -21,6 +22,7 @@ void registerCoreTypes(Registry& registry) {
     registry.add<AdHostValues>();
     registry.add<ChooseLanguage>();
     registry.add<chooseLanguage2>();
+    registerShellTypes(registry);
 }
 
 } // namespace pp

@@ -1,9 +1,18 @@
 #include "minigames/repair/register_repair.h"
 
+#include "minigames/repair/clean/clean_mobile.h"
+#include "minigames/repair/clean/cleaning_tools.h"
+#include "minigames/repair/clean/dirt.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
 
-void registerRepairTypes(Registry& /*registry*/) {}
+void registerRepairTypes(Registry& registry) {
+    registry.add<CleanMobile>();
+    registry.add<CleaningTools>();
+    registry.add<DirtyPhone>();
+    registry.add<DirtLayer>();
+    registry.add<DirtSpot>();
+}
 
 } // namespace pp

@@ -14,6 +14,13 @@ int ProjectSettings::layerIndex(std::string_view name) const {
     return -1;
 }
 
+bool isAdAppKey(std::string_view key) {
+    if (key.size() != 8) return false;
+    for (char c : key)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
 ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
                              std::vector<ContentError>& errors) {
     ProjectSettings p;
@@ -94,6 +101,9 @@ ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
                     err(bat, "unknown build setting (applicationId, adAppKey, privacyPolicyUrl)");
                 else if (!b->is_string())
                     err(bat, "expected a string");
+                else if (target == &p.build.adAppKey && !isAdAppKey(b->get<std::string>()))
+                    // the value itself is a secret: the message never repeats it
+                    err(bat, "expected 8 lowercase hexadecimal characters");
                 else
                     *target = b->get<std::string>();
             }

@@ -47,6 +47,9 @@ struct ProjectSettings {
     }
 };
 
+/// The ad-mediation key's form: 8 lowercase hexadecimal characters.
+bool isAdAppKey(std::string_view key);
+
 /// Reads project.json; errors go to `errors`, and defaults stand in for bad values.
 ProjectSettings parseProject(const nlohmann::json& j, const std::string& file,
                              std::vector<ContentError>& errors);

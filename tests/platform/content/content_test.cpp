@@ -175,5 +175,23 @@ TEST(Content, BadProjectSettingsFallBackToDefaultsWithMessages) {
     EXPECT_EQ(errors[0].jsonPath, "/colour");
 }
 
+TEST(Content, TheAdKeyMustBeEightLowercaseHexDigitsAndIsNeverEchoed) {
+    struct Case {
+        const char* key;
+        bool ok;
+    };
+    for (Case c : {Case{"5e1f09ac", true}, Case{"5E1F09AC", false}, Case{"5e1f09a", false},
+                   Case{"5e1f09acd", false}, Case{"secretzz", false}}) {
+        SCOPED_TRACE(c.key);
+        std::vector<ContentError> errors;
+        auto p = parseProject(Json{{"build", {{"adAppKey", c.key}}}}, "project.json", errors);
+        EXPECT_EQ(errors.empty(), c.ok);
+        EXPECT_EQ(p.build.adAppKey, c.ok ? c.key : "");
+        for (auto& e : errors)
+            EXPECT_EQ(e.text().find(c.key), std::string::npos)
+                << "the secret stays out of messages";
+    }
+}
+
 } // namespace
 } // namespace pp::test

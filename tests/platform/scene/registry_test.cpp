@@ -182,6 +182,49 @@ TEST_F(Registry_, ButtonRunsAuthoredThenAddedActionsInOrder) {
     EXPECT_EQ(e->calls, 1);
 }
 
+TEST_F(Registry_, ActionsFoundInTheSceneCallTheFirstActiveComponentOfTheirType) {
+    // a level file's button reaching the shell it cannot name by path
+    GameObject& b = engine->scene().createObject("Button");
+    Button& button = b.addComponent<Button>();
+    ActionCall call{{}, "Everything", "add", 2};
+    call.findInScene = true;
+    button.onClick.calls.push_back(call);
+    button.click();
+    EXPECT_EQ(e->calls, 2);
+    root->setActive(false); // none active: logged, nothing called
+    button.click();
+    EXPECT_EQ(e->calls, 2);
+}
+
+// A derived type's copy of its base's runtime field (never copied) must not fail.
+class Base_ : public Component {
+public:
+    int authoredValue = 0, state = 0;
+    static void describe(Describe<Base_>& d) {
+        d.type("Base_")
+            .authored("authoredValue", &Base_::authoredValue)
+            .runtime("state", &Base_::state);
+    }
+};
+class Derived_ final : public Base_ {
+public:
+    static void describe(Describe<Derived_>& d) { d.inherits<Base_>().type("Derived_"); }
+};
+
+TEST_F(Registry_, CopiesOfDerivedTypesSkipInheritedRuntimeFields) {
+    engine->registry().add<Base_>();
+    engine->registry().add<Derived_>();
+    GameObject& o = engine->scene().createObject("D");
+    auto& d = o.addComponent<Derived_>();
+    d.authoredValue = 4;
+    d.state = 9;
+    GameObject& copy = engine->scene().instantiate(o);
+    auto* c = copy.getComponent<Derived_>();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->authoredValue, 4);
+    EXPECT_EQ(c->state, 0) << "runtime state starts fresh in a copy";
+}
+
 TEST_F(Registry_, CopiesRemapInnerReferencesAndKeepOuterOnes) {
     GameObject& copy = engine->scene().instantiate(*root, nullptr, Vec3{5, 0, 0});
     auto* ce = copy.getComponent<Everything>();

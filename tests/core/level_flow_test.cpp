@@ -1,0 +1,183 @@
+// The level spine: which level a load activates, what a win counts, the panels the win
+// rules open, one count per load, the try-again step back, and the settings panel timing.
+#include "core/shell_fixture.h"
+
+#include "platform/content/content.h"
+#include "platform/ui/text_label.h"
+
+namespace pp::test {
+namespace {
+
+TEST_F(Shell, FirstStartPlaysPositionZeroAndTheWinCountsOne) {
+    boot();
+    EXPECT_TRUE(active("Levels/L0"));
+    EXPECT_FALSE(active("Levels/L1"));
+    auto journal = engine->journal().toJson();
+    bool started0 = false;
+    for (auto& e : journal)
+        if (e["kind"] == "publisher" && e["name"] == "levelStarted" && e["data"]["level"] == 0)
+            started0 = true;
+    EXPECT_TRUE(started0);
+    frames(1);
+    gm().Win();
+    EXPECT_EQ(store().getInt("currentLevel"), 1);
+    EXPECT_EQ(store().getInt("currentLevelText"), 1);
+    // a win screen's label starts after the win
+    GameObject& label = engine->scene().createObject("WinLabel");
+    label.addComponent<TextLabel>();
+    label.addComponent<ShowLevel>();
+    frames(1);
+    EXPECT_EQ(label.getComponent<TextLabel>()->text, "Level 1 Completed");
+}
+
+TEST_F(Shell, AStoredPositionOutsideTheListIsBroughtBackToTheStart) {
+    struct Case {
+        int stored, activated, storedAfter;
+    };
+    for (Case c : {Case{10, 0, 0}, Case{11, 0, 0}, Case{-1, 0, 0}, Case{-7, 0, 0}, Case{9, 9, 9},
+                   Case{4, 4, 4}}) {
+        SCOPED_TRACE(c.stored);
+        TempDir d;
+        EngineOptions o;
+        o.dataDir = d.path();
+        content.write("project.json", R"({"startScene": "MainScene"})");
+        content.write("scenes/MainScene.json", shellScene());
+        o.contentDir = content.path();
+        o.quietLog = true;
+        o.seed = 1;
+        {
+            Settings pre(d.path());
+            pre.setInt("currentLevel", c.stored);
+            pre.setInt("currentLevelText", 42);
+        }
+        Engine e(o);
+        registerGameTypes(e.registry());
+        setUpGame(e);
+        ASSERT_TRUE(e.loadSceneNow("MainScene"));
+        EXPECT_TRUE(e.scene().findByPath("Levels/L" + std::to_string(c.activated))->activeSelf());
+        EXPECT_EQ(e.settings().getInt("currentLevel"), c.storedAfter);
+        EXPECT_EQ(e.settings().getInt("currentLevelText"), 42) << "the level number never wraps";
+    }
+}
+
+TEST_F(Shell, TheRatingPanelShowsOnceForTheWinAtPositionOne) {
+    struct Case {
+        int position, rated;
+        bool shown;
+    };
+    for (Case c : {Case{1, 0, true}, Case{1, 1, false}, Case{0, 0, false}, Case{2, 0, false}}) {
+        SCOPED_TRACE(std::to_string(c.position) + "/" + std::to_string(c.rated));
+        boot();
+        store().setInt("currentLevel", c.position);
+        store().setInt("rated", c.rated);
+        engine->requestSceneLoad("MainScene");
+        reloadNow();
+        gm().Win();
+        EXPECT_EQ(active("Panels/Rating"), c.shown);
+        EXPECT_EQ(store().getInt("rated"), c.position == 1 ? 1 : c.rated);
+        engine.reset();
+    }
+}
+
+TEST_F(Shell, TheSpecialLevelIsOfferedAfterTheFifthEleventhAndSeventeenthLevel) {
+    boot();
+    for (int before : {3, 4, 5, 10, 16, 17, 22}) {
+        SCOPED_TRACE(before);
+        store().setInt("currentLevelText", before);
+        store().setInt("currentLevel", 0);
+        engine->requestSceneLoad("MainScene");
+        reloadNow();
+        gm().Win();
+        const int after = before + 1;
+        EXPECT_EQ(active("Panels/Special"), after == 5 || after == 11 || after == 17);
+    }
+}
+
+TEST_F(Shell, ALevelIsCountedOncePerLoad) {
+    boot();
+    frames(1);
+    gm().Win();
+    gm().Win();
+    EXPECT_EQ(store().getInt("currentLevelText"), 1);
+    gm().winSkip(); // the skip pressed on the win screen: reload only
+    gm().winSkip();
+    EXPECT_EQ(store().getInt("currentLevelText"), 1);
+    EXPECT_EQ(store().getInt("currentLevel"), 1);
+    reloadNow();
+    EXPECT_TRUE(active("Levels/L1"));
+    gm().winSkip(); // a skip before any win counts, once
+    gm().winSkip();
+    EXPECT_EQ(store().getInt("currentLevelText"), 2);
+    EXPECT_EQ(journaled("publisher", "levelCompleted"), 2);
+}
+
+TEST_F(Shell, TryAgainAtTheFirstPositionComesBackToIt) {
+    boot();
+    frames(1);
+    gm().TryAgain();
+    EXPECT_EQ(store().getInt("currentLevel"), -1);
+    EXPECT_EQ(store().getInt("currentLevelText"), -1);
+    reloadNow();
+    EXPECT_TRUE(active("Levels/L0"));
+    EXPECT_EQ(store().getInt("currentLevel"), 0);
+    auto outbox = store().events();
+    ASSERT_FALSE(outbox.empty());
+    bool restart = false;
+    for (auto& e : outbox)
+        if (e.name == "restart") restart = e.payloadJson.find("-1") != std::string::npos;
+    EXPECT_TRUE(restart) << "the analytics event carries the stepped-back level";
+}
+
+TEST_F(Shell, FarIntoTheGameThePlayerBecomesChatMasterOnce) {
+    struct Case {
+        int levelText, chatMaster;
+        bool shown;
+    };
+    for (Case c : {Case{160, 0, false}, Case{161, 0, true}, Case{161, 1, false}}) {
+        SCOPED_TRACE(c.levelText);
+        boot();
+        store().setInt("currentLevelText", c.levelText);
+        store().setInt("chatMaster", c.chatMaster);
+        store().setInt("messengerLevel", 3);
+        engine->requestSceneLoad("MainScene");
+        reloadNow();
+        frames(1);
+        EXPECT_EQ(active("Panels/ChatMaster"), c.shown);
+        EXPECT_EQ(store().getInt("messengerLevel"), c.shown ? 57 : 3);
+        EXPECT_EQ(store().getInt("chatMaster"), c.shown ? 1 : c.chatMaster);
+        engine.reset();
+    }
+}
+
+TEST_F(Shell, ClosingSettingsShowsTheCrossPromotionAtOnceAndShrinksThePanel) {
+    boot();
+    frames(2); // Followers shows the cross-promotion when it starts
+    gm().openSettings();
+    EXPECT_TRUE(active("Panels/Settings"));
+    EXPECT_FALSE(active("Panels/CrossPromo"));
+    frames(20);
+    EXPECT_NEAR(obj("Panels/Settings").localScale().x, 1, 1e-4);
+    gm().closeSettings();
+    EXPECT_TRUE(active("Panels/CrossPromo"));
+    frames(12); // 0.2 s
+    EXPECT_TRUE(active("Panels/Settings"));
+    frames(6); // 0.3 s
+    EXPECT_FALSE(active("Panels/Settings"));
+}
+
+TEST_F(Shell, AnEmptyLevelListIsReportedAndPlaysNothing) {
+    boot(shellScene(0));
+    frames(2);
+    bool said = false;
+    for (auto& e : engine->journal().toJson())
+        if (e["kind"] == "log" && e["data"].dump().find("no level to play") != std::string::npos)
+            said = true;
+    EXPECT_TRUE(said);
+    bool reported = false;
+    for (auto& err : engine->content().validateAll())
+        if (err.text().find("\"Levels\" is empty") != std::string::npos) reported = true;
+    EXPECT_TRUE(reported);
+}
+
+} // namespace
+} // namespace pp::test

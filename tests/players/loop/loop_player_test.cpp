@@ -1,0 +1,79 @@
+// A full loop of the level list from a fresh install: every position is played with
+// touches by the player of its kind, won, and left through its win screen, until the list
+// wraps back to its start; the counters and followers add up on the way.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "players/lock/lock_player.h"
+
+namespace pp::test {
+namespace {
+
+using Json = nlohmann::json;
+
+/// The active level object's path and the mini-game component that tells its kind.
+std::pair<std::string, std::string> activeLevel(GameSession& game) {
+    const Json levels = game.run("tree /Levels")["tree"]["children"];
+    for (const auto& level : levels)
+        if (level["activeInHierarchy"].get<bool>()) {
+            const std::string path = level["path"].get<std::string>();
+            for (const char* kind : {"Lock"}) {
+                // the kind's component inside this level
+                const Json ids = game.run("find type " + std::string(kind))["ids"];
+                for (const auto& id : ids) {
+                    const Json o = game.run("get " + id.dump())["object"];
+                    if (o["activeInHierarchy"].get<bool>() &&
+                        o["path"].get<std::string>().rfind(path + "/", 0) == 0)
+                        return {path, kind};
+                }
+            }
+            return {path, ""};
+        }
+    return {"", ""};
+}
+
+/// Taps the first active object named `name` (the win screen's way on).
+void tapActive(GameSession& game, const std::string& name) {
+    const Json ids = game.run("find name " + name)["ids"];
+    for (const auto& id : ids)
+        if (game.run("get " + id.dump())["object"]["activeInHierarchy"].get<bool>()) {
+            game.run("tap " + id.dump());
+            return;
+        }
+    ADD_FAILURE() << "no active " << name;
+}
+
+TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
+    GameSession game;
+    game.start();
+    const int count = int(game.fields("/Managers", "GameManager")["Levels"].size());
+    ASSERT_GT(count, 0);
+    const std::map<std::string, std::function<void(const std::string&)>> players = {
+        {"Lock", [&](const std::string& level) { playLock(game, level); }},
+    };
+    for (int position = 0; position < count; ++position) {
+        SCOPED_TRACE("position " + std::to_string(position));
+        EXPECT_EQ(game.fields("/Managers", "GameManager")["currentLevel"], position);
+        auto [level, kind] = activeLevel(game);
+        ASSERT_TRUE(players.count(kind)) << level << " has no player of its kind";
+        players.at(kind)(level);
+        EXPECT_EQ(game.storedInt("currentLevelText"), position + 1) << level << " was won";
+        game.step(60 * 3, 1.f / 30); // the win sequence and the follower count
+        EXPECT_EQ(game.storedInt("currentFollowers"), 10 * (position + 1));
+        // after the 5th, 11th and 17th level the special level is offered: decline it
+        if (game.run("get /Overlay/SpecialLevel")["object"]["activeInHierarchy"].get<bool>()) {
+            game.run("tap /Overlay/SpecialLevel/Card/Close");
+            game.step(40);
+        }
+        tapActive(game, "Continue");
+        game.step();
+    }
+    EXPECT_EQ(game.fields("/Managers", "GameManager")["currentLevel"], 0) << "the list wrapped";
+    EXPECT_EQ(game.storedInt("currentLevelText"), count);
+}
+
+} // namespace
+} // namespace pp::test
