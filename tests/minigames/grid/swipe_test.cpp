@@ -3,6 +3,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ struct Case {
     bool releaseOnly;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Swipes : public ::testing::TestWithParam<Case> {};
 
@@ -111,6 +116,10 @@ struct FingersCase {
     std::vector<std::vector<Event>> frames;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const FingersCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TwoFingers : public ::testing::TestWithParam<FingersCase> {};
 
