@@ -3,8 +3,13 @@
 // readSwipeTouches() while its own gate is open, and is told of a swipe through its
 // OnSwipeUp / OnSwipeDown / OnSwipeLeft / OnSwipeRight.
 //
-// Touches only: a mouse produces no swipe. Positions are screen pixels, y up, so a
+// Touches only: a mouse produces no swipe (on a desktop the window layer also drives touch
+// 0 with the mouse, so mouse drags swipe there). Positions are screen pixels, y up, so a
 // positive y difference is an upward movement of the finger.
+//
+// One pair of points per user: the latest press takes the reference, and only that
+// finger's moves and lift are measured against it. Another finger still down is ignored,
+// so a tiny move of it can never be read against a press point it does not own.
 #pragma once
 
 #include <cmath>
@@ -25,6 +30,7 @@ struct SwipeFields {
     Vec2 fingerDown; // runtime: the latest touch position
     bool detectSwipeOnlyAfterRelease = false; // only lifting the finger reports
     float SWIPE_THRESHOLD = 20;               // pixels along the dominant axis, exceeded
+    int swipeFinger = -1; // runtime: the touch whose press set fingerUp; -1 none
 
     float verticalMove() const { return std::fabs(fingerDown.y - fingerUp.y); }
     float horizontalValMove() const { return std::fabs(fingerDown.x - fingerUp.x); }
@@ -36,7 +42,8 @@ template <class T> void describeSwipeFields(Describe<T>& d) {
                static_cast<bool T::*>(&SwipeFields::detectSwipeOnlyAfterRelease))
         .authored("SWIPE_THRESHOLD", static_cast<float T::*>(&SwipeFields::SWIPE_THRESHOLD))
         .runtime("fingerUp", static_cast<Vec2 T::*>(&SwipeFields::fingerUp))
-        .runtime("fingerDown", static_cast<Vec2 T::*>(&SwipeFields::fingerDown));
+        .runtime("fingerDown", static_cast<Vec2 T::*>(&SwipeFields::fingerDown))
+        .runtime("swipeFinger", static_cast<int T::*>(&SwipeFields::swipeFinger));
 }
 
 /// Compares fingerDown with fingerUp and calls at most one of the user's handlers. All
@@ -63,23 +70,27 @@ template <class User> void checkSwipe(User& u, SwipeForm form) {
     }
 }
 
-/// One frame of touch processing, for a user whose gate is open. Every touch shares the
-/// one pair of points, in the order the input lists them. Users with a `swiping` flag (the
-/// pins and the cover) have it cleared when a touch ends.
+/// One frame of touch processing, for a user whose gate is open, touches in the order the
+/// input lists them. A press takes the reference for its finger; moves and lifts of other
+/// fingers are not measured. Users with a `swiping` flag (the pins and the cover) have it
+/// cleared when any touch ends.
 template <class User> void readSwipeTouches(User& u, const Input& input, SwipeForm form) {
     for (const Touch& t : input.touches()) {
         switch (t.phase) {
         case TouchPhase::Began:
             u.fingerUp = u.fingerDown = t.position;
+            u.swipeFinger = t.id;
             break;
         case TouchPhase::Moved:
-            if (!u.detectSwipeOnlyAfterRelease) {
+            if (!u.detectSwipeOnlyAfterRelease && t.id == u.swipeFinger) {
                 u.fingerDown = t.position;
                 checkSwipe(u, form);
             }
             break;
         case TouchPhase::Ended:
             if constexpr (requires { u.swiping; }) u.swiping = false;
+            if (t.id != u.swipeFinger) break;
+            u.swipeFinger = -1;
             u.fingerDown = t.position;
             checkSwipe(u, form);
             break;

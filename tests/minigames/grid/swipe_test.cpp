@@ -1,7 +1,9 @@
 // Swipe recognition: thresholds, diagonals, repeated reports along one drag, the upward-only
-// form, release-only detection, the swiping gate, and that a mouse alone reports nothing.
+// form, release-only detection, the swiping gate, two fingers, and that a mouse alone reports
+// nothing.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,10 @@ struct Case {
     bool releaseOnly;
     std::vector<std::string> expected;
 };
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Swipes : public ::testing::TestWithParam<Case> {};
 
@@ -98,18 +104,67 @@ TEST(Swipe, AnEndedTouchClosesTheGate) {
     EXPECT_FALSE(u.swiping);
 }
 
-TEST(Swipe, ASecondFingerResetsTheSharedReference) {
+// Two fingers: each frame is a list of touch events; the press of the latest finger owns
+// the reference, and the other finger's moves and lift are not measured against it.
+struct Event {
+    int id;
+    TouchPhase phase;
+    Vec2 at;
+};
+struct FingersCase {
+    const char* name;
+    std::vector<std::vector<Event>> frames;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const FingersCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TwoFingers : public ::testing::TestWithParam<FingersCase> {};
+
+TEST_P(TwoFingers, OnlyTheFingerThatPressedLastIsMeasured) {
     User u;
     Input in;
-    in.queueTouch(0, TouchPhase::Began, {0, 0});
-    in.beginFrame();
-    readSwipeTouches(u, in, SwipeForm::FourWay);
-    in.queueTouch(1, TouchPhase::Began, {500, 500});
-    in.queueTouch(0, TouchPhase::Moved, {0, 15});
-    in.beginFrame();
-    readSwipeTouches(u, in, SwipeForm::FourWay);
-    EXPECT_EQ(u.fingerUp, Vec2(500, 500)) << "touch 0 moved first, then touch 1 began";
+    for (const auto& frame : GetParam().frames) {
+        for (const Event& e : frame)
+            in.queueTouch(e.id, e.phase, e.at);
+        in.beginFrame();
+        readSwipeTouches(u, in, SwipeForm::FourWay);
+    }
+    EXPECT_EQ(u.reports, GetParam().expected);
 }
+
+using P = TouchPhase;
+INSTANTIATE_TEST_SUITE_P(
+    All, TwoFingers,
+    ::testing::Values(
+        FingersCase{"first_finger_nudged_after_second_press",
+                    {{{0, P::Began, {0, 0}}}, {{1, P::Began, {500, 500}}}, {{0, P::Moved, {1, 0}}}},
+                    {}},
+        FingersCase{"first_finger_lifted_far_away",
+                    {{{0, P::Began, {0, 0}}},
+                     {{1, P::Began, {500, 500}}},
+                     {{0, P::Moved, {0, 300}}},
+                     {{0, P::Ended, {0, 300}}}},
+                    {}},
+        FingersCase{"second_finger_swipes_from_its_own_press",
+                    {{{0, P::Began, {0, 0}}},
+                     {{1, P::Began, {500, 500}}},
+                     {{0, P::Moved, {1, 0}}, {1, P::Moved, {530, 500}}}},
+                    {"right"}},
+        FingersCase{"press_in_the_same_frame_as_a_move_resets_to_the_new_finger",
+                    {{{0, P::Began, {0, 0}}},
+                     {{1, P::Began, {500, 500}}, {0, P::Moved, {0, 15}}},
+                     {{1, P::Moved, {500, 470}}}},
+                    {"down"}},
+        FingersCase{"after_the_owner_lifts_a_fresh_press_takes_over",
+                    {{{0, P::Began, {0, 0}}},
+                     {{0, P::Ended, {0, 5}}},
+                     {{0, P::Began, {100, 100}}},
+                     {{0, P::Moved, {100, 130}}}},
+                    {"up"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, AMouseAloneReportsNothing) {
     User u;
