@@ -1,5 +1,7 @@
 #include "platform/ui/ui_rect.h"
 
+#include <cmath>
+
 #include "platform/scene/game_object.h"
 #include "platform/ui/ui_canvas.h"
 
@@ -73,6 +75,10 @@ Vec2 UiRect::screenToLocal(Vec2 screen) const {
 }
 
 bool UiRect::containsScreenPoint(Vec2 screen) const {
+    // shrunk to nothing (a button waiting to grow in) covers no point; the inverse
+    // transform of a zero scale would otherwise put every point inside
+    const Vec3 scale = object().lossyScale();
+    if (std::abs(scale.x) < 1e-6f || std::abs(scale.y) < 1e-6f) return false;
     const Vec2 p = screenToLocal(screen), a = localMin(), b = localMax();
     return p.x >= a.x && p.x <= b.x && p.y >= a.y && p.y <= b.y;
 }

@@ -101,6 +101,19 @@ TEST_F(PointerRouting, TheTopMostCatchingElementHearsThePress) {
     EXPECT_EQ(tap({540, 960}), std::vector<std::string>{"floor.press"});
 }
 
+TEST_F(PointerRouting, AnElementShrunkToNothingCatchesNoPress) {
+    // a button waiting to grow in (scale 0) must not take presses meant for its neighbours
+    load("["
+         R"({"name": "Main", "components": [{"type": "UiCanvas"}], "children": [)" +
+         element("Restart", {540, 900}, {400, 120}, probe("restart")) + "," +
+         element("Later", {540, 700}, {400, 120}, probe("later")) + "]}]");
+    find("Main/Later").setLocalScale({0, 0, 1});
+    EXPECT_EQ(tap({540, 900}), std::vector<std::string>{"restart.press"});
+    EXPECT_EQ(tap({540, 700}), std::vector<std::string>{}) << "nothing is there yet";
+    find("Main/Later").setLocalScale({1, 1, 1});
+    EXPECT_EQ(tap({540, 700}), std::vector<std::string>{"later.press"});
+}
+
 TEST_F(PointerRouting, AGroupThatDoesNotCatchLetsThePointerThrough) {
     load(
         "["

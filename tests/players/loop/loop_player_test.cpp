@@ -8,6 +8,7 @@
 #include <string>
 
 #include "players/basket/basket_player.h"
+#include "players/board/board_player.h"
 #include "players/clean/clean_game.h"
 #include "players/lock/lock_player.h"
 
@@ -22,7 +23,7 @@ std::pair<std::string, std::string> activeLevel(GameSession& game) {
     for (const auto& level : levels)
         if (level["activeInHierarchy"].get<bool>()) {
             const std::string path = level["path"].get<std::string>();
-            for (const char* kind : {"Lock", "CleanMobile", "Basket"}) {
+            for (const char* kind : {"Lock", "CleanMobile", "Basket", "Board"}) {
                 // the kind's component inside this level
                 const Json ids = game.run("find type " + std::string(kind))["ids"];
                 for (const auto& id : ids) {
@@ -36,6 +37,19 @@ std::pair<std::string, std::string> activeLevel(GameSession& game) {
             return {path, ""};
         }
     return {"", ""};
+}
+
+/// Whether the level at list `position` holds a `kind` component (active or not).
+bool levelOf(GameSession& game, int position, const std::string& kind) {
+    const Json list = game.fields("/Managers", "GameManager")["Levels"];
+    const std::string level =
+        game.run("get " + list[std::size_t(position)].dump())["object"]["path"];
+    const Json ids = game.run("find type " + kind)["ids"];
+    for (const auto& id : ids) {
+        const std::string path = game.run("get " + id.dump())["object"]["path"];
+        if (path == level || path.rfind(level + "/", 0) == 0) return true;
+    }
+    return false;
 }
 
 /// Taps the first active object named `name` (the win screen's way on).
@@ -74,7 +88,9 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
              const auto ids = game.fields(level + "/Game", "Basket")["Levels"];
              const std::string variant =
                  game.run("get " + ids[std::size_t(v)].dump())["object"]["path"];
-             const auto drags = BasketPlayer::plan(v, variant);
+             // planned on the list's first basket entry, which plays the same variant
+             const auto drags =
+                 BasketPlayer::plan(v, BasketPlayer::kLevel + variant.substr(level.size()));
              const auto names = BasketPlayer::balls(game, variant);
              ASSERT_EQ(drags.size(), names.size());
              const Point hoop = BasketPlayer::world(game, variant + "/Hoop");
@@ -83,6 +99,11 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
                  EXPECT_TRUE(BasketPlayer::scores(game, variant + "/" + names[i], hoop));
              }
          }},
+        {"Board",
+         [&](const std::string& level) {
+             BoardPlayer player(game, level + "/UI");
+             EXPECT_TRUE(player.playToWin()) << "after " << player.swipes() << " swipes";
+         }},
     };
     for (int position = 0; position < count; ++position) {
         SCOPED_TRACE("position " + std::to_string(position));
@@ -90,14 +111,18 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
         auto [level, kind] = activeLevel(game);
         ASSERT_TRUE(players.count(kind)) << level << " has no player of its kind";
         players.at(kind)(level);
-        EXPECT_EQ(game.storedInt("currentLevelText"), position + 1) << level << " was won";
         game.step(60 * 3, 1.f / 30); // the win sequence and the follower count
+        EXPECT_EQ(game.storedInt("currentLevelText"), position + 1) << level << " was won";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10 * (position + 1));
         // after the 5th, 11th and 17th level the special level is offered: decline it
         if (game.run("get /Overlay/SpecialLevel")["object"]["activeInHierarchy"].get<bool>()) {
             game.run("tap /Overlay/SpecialLevel/Card/Close");
             game.step(40);
         }
+        // the board's goals grow to ones a plain player wins only sometimes: each board of
+        // the loop is played at the first goal (the level key chooses the variant)
+        if (levelOf(game, (position + 1) % count, "Board"))
+            game.settings().setInt("current2048", 0);
         tapActive(game, "Continue");
         game.step();
     }
