@@ -72,6 +72,7 @@ void DialogueParser::describe(Describe<DialogueParser>& d) {
         .runtime("language", &DialogueParser::language)
         .runtime("currentNode", &DialogueParser::currentNode)
         .runtime("ending", &DialogueParser::ending)
+        .runtime("graph", &DialogueParser::graph)
         .entry("ProceedToNarrative", &DialogueParser::ProceedToNarrative)
         .entry("ProcessProperties", &DialogueParser::ProcessProperties)
         .entry("deleteWords", &DialogueParser::deleteWords)
@@ -133,6 +134,7 @@ void DialogueParser::started() {
         return;
     }
     const DialogueContainer& graph = *dialogue.get();
+    showGraph();
     if (characterName) characterName->text = graph.property("Name").value_or("");
     if (objective) objective->text = graph.property("Objective").value_or("");
     yourPhoto = decimal(graph.property("yourPhoto"));
@@ -158,6 +160,17 @@ void DialogueParser::started() {
         return;
     }
     ProceedToNarrative(first);
+}
+
+void DialogueParser::showGraph() {
+    const DialogueContainer& g = *dialogue.get();
+    Json nodes = Json::array(), links = Json::array();
+    for (const auto& n : *g.DialogueNodeData)
+        nodes.push_back({{"id", n.NodeGUID}, {"text", n.DialogueText}});
+    for (const auto& l : *g.NodeLinks)
+        links.push_back(
+            {{"from", l.BaseNodeGUID}, {"to", l.TargetNodeGUID}, {"label", l.PortName}});
+    graph = Json{{"nodes", std::move(nodes)}, {"links", std::move(links)}};
 }
 
 std::string DialogueParser::ProcessProperties(const std::string& text) {

@@ -93,6 +93,9 @@ public:
     std::string currentNode; // NodeGUID of the message shown last
     std::string ending;      // "", "win" or "lose" once an end node is reached
     std::string language;    // the code the graph was loaded in
+    /// The graph as the console shows it: {"nodes": [{id, text}], "links": [{from, to,
+    /// label}]}, the entry link first; for scripted players that plan a path to an ending.
+    Json graph;
 
     void started() override;
 
@@ -115,6 +118,7 @@ private:
     Sequence lostSequence();
     GameObject& makeAnswer(const NodeLinkData& link, int linkIndex);
     void disableAnswers();
+    void showGraph();
     ChatWords words() const;
 };
 
