@@ -156,6 +156,8 @@ std::set<std::string> listedConversations(const fs::path& contentDir, DialogueRe
 
 DialogueReport validateDialogues(const fs::path& contentDir) {
     DialogueReport r;
+    std::error_code ec;
+    if (!fs::is_directory(contentDir / "dialogues", ec)) return r; // no conversations here
     const int photos = dialogue_files::photoCount(contentDir);
     if (photos < 0)
         r.errors.push_back(std::string(kChatPanelConfig) +
@@ -206,7 +208,6 @@ DialogueReport validateDialogues(const fs::path& contentDir) {
 
     // stored graphs
     std::map<std::string, std::map<std::string, json>> byName; // name -> lang -> graph
-    std::error_code ec;
     const fs::path dialogues = contentDir / "dialogues";
     if (fs::is_directory(dialogues, ec))
         for (const auto& dir : fs::directory_iterator(dialogues, ec)) {

@@ -70,9 +70,9 @@ TEST_P(PathTest, PointsUpToTheCurrentOneShowAndOnlyItAnimates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathTest,
-                         ::testing::Values(PathCase{false, 3, 3},  // about to play the 4th
-                                           PathCase{true, 4, 3},   // just won the 4th
-                                           PathCase{true, 0, -1},  // nothing current
+                         ::testing::Values(PathCase{false, 3, 3},    // about to play the 4th
+                                           PathCase{true, 4, 3},     // just won the 4th
+                                           PathCase{true, 0, -1},    // nothing current
                                            PathCase{false, -2, 0})); // a negative key reads 0
 
 } // namespace

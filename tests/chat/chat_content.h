@@ -29,8 +29,8 @@ inline nlohmann::json sourceGraph() {
 inline nlohmann::json sourceTexts(const std::string& tag) {
     nlohmann::json t;
     t["properties"] = {{"Name", "Mia " + tag}, {"Objective", "Goal " + tag}};
-    t["nodes"] = {{"a", "Hi " + tag}, {"b", "B " + tag}, {"c", "C " + tag}, {"d", "D " + tag},
-                  {"e", "E " + tag}, {"f", "F " + tag}, {"won", "Yay " + tag}, {"lost", ""}};
+    t["nodes"] = {{"a", "Hi " + tag}, {"b", "B " + tag}, {"c", "C " + tag},     {"d", "D " + tag},
+                  {"e", "E " + tag},  {"f", "F " + tag}, {"won", "Yay " + tag}, {"lost", ""}};
     t["links"] = nlohmann::json::array();
     for (int i = 0; i < 8; ++i)
         t["links"].push_back("answer " + std::to_string(i) + " " + tag);
@@ -39,8 +39,11 @@ inline nlohmann::json sourceTexts(const std::string& tag) {
 
 /// The chat panel configuration with `photos` photos.
 inline std::string panelConfig(int photos, int width = 660) {
-    nlohmann::json j = {{"photoSize", 120}, {"width", width}, {"height", 800},
-                        {"scrollBarWidth", 10}, {"photoSpriteList", nlohmann::json::array()}};
+    nlohmann::json j = {{"photoSize", 120},
+                        {"width", width},
+                        {"height", 800},
+                        {"scrollBarWidth", 10},
+                        {"photoSpriteList", nlohmann::json::array()}};
     for (int i = 0; i < photos; ++i)
         j["photoSpriteList"].push_back("sprites/p" + std::to_string(i) + ".svg");
     return j.dump();

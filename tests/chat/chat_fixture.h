@@ -29,9 +29,10 @@ namespace pp::test {
 using Link = std::tuple<std::string, std::string, std::string>; // from, to, label
 
 /// A stored graph: nodes {id, text} in order (the first is the first message), answers.
-inline nlohmann::json storedGraph(const std::vector<std::pair<std::string, std::string>>& nodes,
-                                  const std::vector<Link>& links,
-                                  const std::vector<std::pair<std::string, std::string>>& extra = {}) {
+inline nlohmann::json
+storedGraph(const std::vector<std::pair<std::string, std::string>>& nodes,
+            const std::vector<Link>& links,
+            const std::vector<std::pair<std::string, std::string>>& extra = {}) {
     nlohmann::json g;
     g["ExposedProperties"] = {{{"PropertyName", "Name"}, {"PropertyValue", "Mia"}},
                               {{"PropertyName", "Objective"}, {"PropertyValue", "Get a date"}},
@@ -92,9 +93,9 @@ protected:
         for (int i = 0; i < 4; ++i)
             content.write("sprites/p" + std::to_string(i) + ".svg",
                           R"(<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"/>)");
-        for (const char* t : {"templates/ChatCell.json", "templates/ChatAnswer.json",
-                              "sprites/chat/answer.svg", "sprites/chat/tick.svg",
-                              "sprites/chat/cross.svg"}) {
+        for (const char* t :
+             {"templates/ChatCell.json", "templates/ChatAnswer.json", "sprites/chat/answer.svg",
+              "sprites/chat/tick.svg", "sprites/chat/cross.svg"}) {
             std::ifstream in(real / t);
             content.write(t, std::string(std::istreambuf_iterator<char>(in), {}));
         }

@@ -5,9 +5,9 @@
 #include "chat/chat_panel.h"
 #include "chat/register_chat.h"
 #include "platform/content/content.h"
+#include "platform/ui/ui_fixture.h" // the interface tests' shaper and engine
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
-#include "platform/ui/ui_fixture.h"  // the interface tests' shaper and engine
 
 namespace pp::test {
 namespace {
@@ -25,8 +25,9 @@ struct ChatPanelTest : UiTest {
              "photo": "Cell/Photo"}],
           "children": [
             {"name": "Photo", "components": [{"type": "UiRect", "size": [)" +
-                                                    std::to_string(photo) + ", " +
-                                                    std::to_string(photo) + R"(]}, {"type": "UiImage"}]},
+                                                   std::to_string(photo) + ", " +
+                                                   std::to_string(photo) +
+                                                   R"(]}, {"type": "UiImage"}]},
             {"name": "Bubble", "components": [{"type": "UiRect"}, {"type": "UiImage"}],
              "children": [{"name": "Text", "components": [{"type": "UiRect"},
                 {"type": "TextLabel", "fontSize": 20}]}]}]})");
@@ -65,10 +66,10 @@ TEST_F(ChatPanelTest, BubblesHugOneLineAndWrapLongerTextsAtHalfTheWidth) {
         // one line: 11 glyphs of 10 = 110 wide, times 1.1
         {"Hello there", 120, 121, 26, 46, 120},
         // wraps at 660 / 2 - 30 = 300 (30 glyphs): three lines
-        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 120, 300, 78,
-         98, 120},
-        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 60, 300, 78,
-         98, 98},
+        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 120, 300, 78, 98,
+         120},
+        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 60, 300, 78, 98,
+         98},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -95,8 +95,8 @@ TEST_F(ChatLevel, TagsColourTheAnswersAndOnlyTheSentenceIsSent) {
 }
 
 TEST_F(ChatLevel, APlaceholderBringingAnOpenBracketIsSentAsItIs) {
-    graph("EN", "g0", storedGraph({{"a", "Hi"}, {"b", "Ok"}}, {{"a", "b", "[Pet] hi"}},
-                                  {{"Pet", "(Rex"}}));
+    graph("EN", "g0",
+          storedGraph({{"a", "Hi"}, {"b", "Ok"}}, {{"a", "b", "[Pet] hi"}}, {{"Pet", "(Rex"}}));
     boot({"g0"});
     ASSERT_EQ(answers().size(), 1u);
     answers()[0]->click();
@@ -104,8 +104,9 @@ TEST_F(ChatLevel, APlaceholderBringingAnOpenBracketIsSentAsItIs) {
 }
 
 TEST_F(ChatLevel, TwoTapsInOneFrameSendOneAnswer) {
-    graph("EN", "g0", storedGraph({{"a", "Hi"}, {"b", "B"}, {"c", "C"}},
-                                  {{"a", "b", "one"}, {"a", "c", "two"}}));
+    graph(
+        "EN", "g0",
+        storedGraph({{"a", "Hi"}, {"b", "B"}, {"c", "C"}}, {{"a", "b", "one"}, {"a", "c", "two"}}));
     boot({"g0"});
     auto buttons = answers();
     ASSERT_EQ(buttons.size(), 2u);

@@ -21,7 +21,7 @@ TEST(ChatWords, MarkersAreTheLanguagesOwnAndChineseUsesFullWidthBrackets) {
         {"CN", "好的（获胜）", ChatEnding::Win},
         {"CN", "好的(获胜)", ChatEnding::None},
         {"RU", "(Вы выиграли)", ChatEnding::Win},
-        {"XX", "(Win)", ChatEnding::Win},     // an unknown code plays in English
+        {"XX", "(Win)", ChatEnding::Win}, // an unknown code plays in English
         {"", "(Lost)", ChatEnding::Lose},
     };
     for (const auto& c : cases) {

@@ -4,8 +4,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "chat/dialogue_tools.h"
 #include "chat/chat_content.h"
+#include "chat/dialogue_tools.h"
 #include "core/language.h"
 
 namespace pp::test {
@@ -46,8 +46,12 @@ TEST_F(Dialogues, TheBuildAddsEachLanguagesMarkersAndTagsAndWritesOnlyChanges) {
     const json en = json::parse(read("dialogues/EN/t.json"));
     EXPECT_EQ(en["NodeLinks"][2]["PortName"], "(Lie) answer 1 EN");
     for (const auto& n : en["DialogueNodeData"]) {
-        if (n["NodeGUID"] == "won") EXPECT_EQ(n["DialogueText"], "Yay EN (Win)");
-        if (n["NodeGUID"] == "lost") EXPECT_EQ(n["DialogueText"], "(Lost)"); // no stray space
+        if (n["NodeGUID"] == "won") {
+            EXPECT_EQ(n["DialogueText"], "Yay EN (Win)");
+        }
+        if (n["NodeGUID"] == "lost") {
+            EXPECT_EQ(n["DialogueText"], "(Lost)"); // no stray space
+        }
     }
     EXPECT_EQ(en["ExposedProperties"][3]["PropertyValue"], "2");
     EXPECT_NE(first.notes.front().find("16 written"), std::string::npos);
@@ -116,7 +120,8 @@ TEST_F(Dialogues, StoredGraphRulesCatchMarkersEndsAndLanguages) {
          "the tag is not EN's"},
         {"CN", [](json& g) { g["NodeLinks"][1]["PortName"] = "(Truth) hi"; },
          "the tag's brackets are not CN's"},
-        {"EN", [](json& g) { g["NodeLinks"][0]["TargetNodeGUID"] = "b"; }, "\"a\" \"Hi EN\": no path reaches it"},
+        {"EN", [](json& g) { g["NodeLinks"][0]["TargetNodeGUID"] = "b"; },
+         "\"a\" \"Hi EN\": no path reaches it"},
         {"EN", [](json& g) { g["ExposedProperties"][2]["PropertyValue"] = "-1"; },
          "expected a decimal photo index"},
     };
@@ -125,8 +130,8 @@ TEST_F(Dialogues, StoredGraphRulesCatchMarkersEndsAndLanguages) {
         c.mutate(g);
         std::vector<std::string> errors;
         checkStoredGraph(g, c.code, "dialogues/EN/t.json", 12, errors);
-        EXPECT_TRUE(mentions(errors, c.message)) << c.message << " / "
-                                                << (errors.empty() ? "none" : errors.front());
+        EXPECT_TRUE(mentions(errors, c.message))
+            << c.message << " / " << (errors.empty() ? "none" : errors.front());
     }
 }
 
@@ -154,7 +159,8 @@ TEST_F(Dialogues, TextsMustComeWithoutMarkersAndCoverEveryNode) {
     de["links"][1] = "Hallo [Haustier]";
     content.write("dialogues/src/t/DE.json", de.dump());
     auto r = validateDialogues(content.path());
-    EXPECT_TRUE(mentions(r.errors, "DE.json: node \"won\" \"Ja (Sieg)\": write it without the marker"));
+    EXPECT_TRUE(
+        mentions(r.errors, "DE.json: node \"won\" \"Ja (Sieg)\": write it without the marker"));
     EXPECT_TRUE(mentions(r.errors, "DE.json: node \"b\" has no text"));
     EXPECT_TRUE(mentions(r.errors, "link 0 \"(Wahrheit) hallo\": write it without the tag"));
     EXPECT_TRUE(mentions(r.errors, "placeholder [Haustier] is no property"));

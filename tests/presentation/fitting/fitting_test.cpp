@@ -19,7 +19,7 @@ TEST(MapScaler, ExactResolutionsFirstThenTheRatio) {
         int w, h;
         float s;
         bool tablet;
-    } cases[] = {{640, 960, 0.4f, false},   {640, 920, 0.4f, false},  {750, 1334, 0.5f, false},
+    } cases[] = {{640, 960, 0.4f, false},   {640, 920, 0.4f, false},   {750, 1334, 0.5f, false},
                  {640, 1136, 0.5f, false},  {1242, 2208, 0.5f, false}, {1080, 1920, 0.5f, false},
                  {1080, 2340, 0.6f, false}, {1536, 2048, 0.3f, true},  {700, 1000, 0.6f, false},
                  {701, 1000, 0.3f, true}};
