@@ -13,6 +13,8 @@
 #include "app/console.h"
 #include "app/game_setup.h"
 #include "app/window_loop.h"
+#include "chat/chat_playtest.h"
+#include "chat/dialogue_tools.h"
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
@@ -85,6 +87,17 @@ int main(int argc, char** argv) {
     auto* validate =
         app.add_subcommand("validate", "check every content file and print every error");
     validate->add_option("CONTENT_DIR", validateDir, "content folder (default: the game's)");
+    std::string chatName, chatLang = "EN", chatNode;
+    app.add_option("--chat", chatName, "play one conversation directly (its folder name)");
+    app.add_option("--lang", chatLang, "the conversation's language code, with --chat")
+        ->capture_default_str();
+    app.add_option("--node", chatNode, "start the conversation at this node, with --chat");
+    std::string dialoguesDir;
+    auto* dialogues = app.add_subcommand("dialogues", "authoring tools of the conversations");
+    dialogues->require_subcommand(1);
+    auto* dialoguesBuild = dialogues->add_subcommand(
+        "build", "make the stored graphs content/dialogues/<LANG>/ from content/dialogues/src/");
+    dialoguesBuild->add_option("CONTENT_DIR", dialoguesDir, "content folder (default: the game's)");
     auto* events = app.add_subcommand("events", "print the analytics outbox as JSON lines");
     events->add_option("--data-dir", dataDir, "folder of the stored settings");
 
@@ -119,6 +132,14 @@ int main(int argc, char** argv) {
                 std::cout << e.text() << '\n';
                 ++errors;
             }
+            const auto chat = pp::validateDialogues(engine.content().dir());
+            for (const auto& e : chat.errors)
+                std::cout << e << '\n';
+            errors += int(chat.errors.size());
+            for (const auto& w : chat.warnings)
+                std::cout << "warning: " << w << '\n';
+            for (const auto& n : chat.notes)
+                std::cout << n << '\n';
             // art that draws but not as authored: warnings, not errors
             std::error_code ec;
             const auto sprites = options.contentDir / "sprites";
@@ -139,6 +160,31 @@ int main(int argc, char** argv) {
         else
             std::cout << "content is clean\n";
         return errors ? 1 : 0;
+    }
+    if (*dialoguesBuild) {
+        options.quietLog = true;
+        options.dataDir = std::filesystem::temp_directory_path() /
+                          ("pocketphone-dialogues-" + std::to_string(getpid()));
+        std::filesystem::path dir;
+        {
+            pp::Engine engine(options); // only for the default content folder
+            dir =
+                dialoguesDir.empty() ? engine.content().dir() : std::filesystem::path(dialoguesDir);
+        }
+        std::filesystem::remove_all(options.dataDir);
+        const auto report = pp::buildDialogues(dir);
+        for (const auto& e : report.errors)
+            std::cout << e << '\n';
+        for (const auto& n : report.notes)
+            std::cout << n << '\n';
+        return report.errors.empty() ? 0 : 1;
+    }
+    std::filesystem::path scratchData;
+    if (!chatName.empty() && dataDir.empty()) {
+        // a play-test never touches the player's stored progress
+        scratchData = std::filesystem::temp_directory_path() /
+                      ("pocketphone-chat-" + std::to_string(getpid()));
+        options.dataDir = scratchData;
     }
     if (*events) {
         options.quietLog = true;
@@ -167,9 +213,16 @@ int main(int argc, char** argv) {
     pp::RenderSystem& render = pp::addRenderSystem(engine);
 
     int code = 0;
+    pp::ChatPlaytest playtest{true, chatName, chatLang, chatNode};
     if (headless) {
-        if (!engine.loadStartScene())
+        if (!chatName.empty()) {
+            if (const std::string error = pp::openChatPlaytest(engine, playtest); !error.empty()) {
+                std::cerr << "pocketphone: " << error << '\n';
+                return 2;
+            }
+        } else if (!engine.loadStartScene()) {
             std::cerr << "pocketphone: the start scene could not be loaded\n";
+        }
         if (!screenshot.empty()) {
             const int n = frames > 0 ? frames : 1;
             for (int i = 0; i < n; ++i) {
@@ -196,6 +249,8 @@ int main(int argc, char** argv) {
         wo.frames = frames;
         wo.screenshot = screenshot;
         wo.readyFile = readyFile;
+        if (!chatName.empty())
+            wo.openScene = [playtest](pp::Engine& e) { return pp::openChatPlaytest(e, playtest); };
         code = pp::runWindow(engine, wo);
     }
     if (!journalFile.empty()) {
@@ -207,6 +262,10 @@ int main(int argc, char** argv) {
             std::cerr << "pocketphone: cannot write the journal to " << journalFile << '\n';
             if (!code) code = 1;
         }
+    }
+    if (!scratchData.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(scratchData, ec);
     }
     return code;
 }

@@ -248,8 +248,12 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     RenderSystem& render = addRenderSystem(engine);
     render.setRenderer(std::move(renderer));
 
-    if (!engine.loadStartScene())
+    if (options.openScene) {
+        if (const std::string error = options.openScene(engine); !error.empty())
+            std::fprintf(stderr, "pocketphone: %s\n", error.c_str());
+    } else if (!engine.loadStartScene()) {
         std::fprintf(stderr, "pocketphone: the start scene could not be loaded\n");
+    }
     Loop(engine, render, window.get(), sdlRenderer, options).run();
 
     int code = 0;

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "platform/math/vec.h"
 
@@ -22,6 +24,8 @@ struct WindowOptions {
     int frames = 0;                   // > 0: close after this many frames
     std::filesystem::path screenshot; // saved from the last frame when the window closes
     std::filesystem::path readyFile;  // written once the first frame is shown (tests)
+    /// Loads the first scene instead of the start scene; answers "" or what went wrong.
+    std::function<std::string(Engine&)> openScene;
 };
 
 /// Opens the window, loads the start scene and plays; returns the process exit code.

@@ -1,6 +1,7 @@
 #include "presentation/register_presentation.h"
 
 #include "platform/scene/registry.h"
+#include "presentation/fitting/fitting.h"
 #include "presentation/motion/motion.h"
 
 namespace pp {
@@ -13,6 +14,10 @@ void registerPresentationTypes(Registry& registry) {
     registry.add<Scale>();
     registry.add<Rotate>();
     registry.add<UpAndDown>();
+    registry.add<MapScaler>();
+    registry.add<LayoutSetUp>();
+    registry.add<CheckTouch>();
+    registry.add<ClickButton>();
 }
 
 } // namespace pp
