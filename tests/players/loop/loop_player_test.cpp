@@ -9,6 +9,7 @@
 
 #include "players/basket/basket_player.h"
 #include "players/board/board_player.h"
+#include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/lock/lock_player.h"
 
@@ -23,7 +24,7 @@ std::pair<std::string, std::string> activeLevel(GameSession& game) {
     for (const auto& level : levels)
         if (level["activeInHierarchy"].get<bool>()) {
             const std::string path = level["path"].get<std::string>();
-            for (const char* kind : {"Lock", "CleanMobile", "Basket", "Board"}) {
+            for (const char* kind : {"Lock", "CleanMobile", "Basket", "Board", "DialogueParser"}) {
                 // the kind's component inside this level
                 const Json ids = game.run("find type " + std::string(kind))["ids"];
                 for (const auto& id : ids) {
@@ -103,6 +104,14 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
          [&](const std::string& level) {
              BoardPlayer player(game, level + "/UI");
              EXPECT_TRUE(player.playToWin()) << "after " << player.swipes() << " swipes";
+         }},
+        {"DialogueParser",
+         [&](const std::string&) {
+             auto chat = findChat(game);
+             ASSERT_TRUE(chat);
+             const auto path = planPath(chat->fields, Goal::Win);
+             ASSERT_FALSE(path.empty()) << "no winning path";
+             EXPECT_TRUE(playPath(game, *chat, path));
          }},
     };
     for (int position = 0; position < count; ++position) {
