@@ -124,4 +124,25 @@ void MainSceneReload40Levels(benchmark::State& state) {
 }
 BENCHMARK(MainSceneReload40Levels)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// The main scene as authored, every kind of level in its list: the level change players see.
+void MainSceneReloadAsAuthored(benchmark::State& state) {
+    pp::bench::TempDir data;
+    pp::EngineOptions o;
+    o.dataDir = data.path();
+    o.quietLog = true;
+    o.seed = 1;
+    pp::Engine engine(o);
+    pp::registerGameTypes(engine.registry());
+    pp::setUpGame(engine);
+    engine.loadSceneNow("MainScene");
+    engine.runFrame(1.f / 60);
+    for (auto _ : state)
+        engine.loadSceneNow("MainScene");
+    const double ours = pp::bench::secondsPerCall([&] { engine.loadSceneNow("MainScene"); }, 10);
+    state.counters["reload_ms"] = ours * 1e3;
+    state.counters["frame_share"] = ours / (1.0 / 60);
+    state.counters["objects"] = double(engine.scene().objectCount());
+}
+BENCHMARK(MainSceneReloadAsAuthored)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace

@@ -86,7 +86,10 @@ inline bool playPath(GameSession& game, const ChatView& chat,
         // the contact types for 1 to 1.6 s: wait in large steps
         for (int k = 0; k < 12 && node() != path[i]; ++k)
             game.run("step 1 0.25");
-        if (node() != path[i]) return false;
+        if (node() != path[i]) {
+            ADD_FAILURE() << "the tap for " << path[i] << " led to " << node();
+            return false;
+        }
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "chat/chat_playtest.h"
 #include "core/language.h"
@@ -26,6 +27,9 @@ bool shown(GameSession& game, const std::string& id) {
 
 void playOnce(GameSession& game, const std::string& name, const std::string& lang, Goal goal) {
     SCOPED_TRACE(name + " " + lang + (goal == Goal::Win ? " win" : " lose"));
+    // each play as from an early player: hundreds of wins in one store would bring up the
+    // chat-master panel (past 160 levels) over the conversation
+    game.settings().setInt("currentLevelText", 0);
     ASSERT_EQ(openChatPlaytest(game.engine(), {true, name, lang, ""}), "");
     game.step();
     auto chat = findChat(game);
@@ -34,6 +38,7 @@ void playOnce(GameSession& game, const std::string& name, const std::string& lan
     ASSERT_FALSE(path.empty()) << "no path to the ending";
     const int level = chat->fields["level"];
     const int followers = game.storedInt("currentFollowers");
+    const int storedBefore = game.storedInt("messengerLevel");
     ASSERT_TRUE(playPath(game, *chat, path));
     game.run("step 14 0.25"); // the ending's waits, then the follower change is stored
     const auto f = game.fields(chat->parser, "DialogueParser");
@@ -41,12 +46,54 @@ void playOnce(GameSession& game, const std::string& name, const std::string& lan
     const std::string panel =
         std::to_string((goal == Goal::Win ? f["winLoosePanel"] : f["loosePanel"]).get<long long>());
     EXPECT_TRUE(shown(game, panel));
-    EXPECT_EQ(game.storedInt("messengerLevel"), goal == Goal::Win ? level + 1 : level);
+    // a win stores the conversation played plus one; a loss leaves the key alone
+    EXPECT_EQ(game.storedInt("messengerLevel"), goal == Goal::Win ? level + 1 : storedBefore);
     EXPECT_EQ(game.storedInt("currentFollowers"), followers + (goal == Goal::Win ? 10 : -10));
 }
 
+/// The game's content with a main scene whose list holds only its first chat level: the
+/// conversations play in the real shell, and the scene, reloaded for each of the hundreds
+/// of plays, carries none of the other levels.
+class ChatOnlyContent {
+public:
+    ChatOnlyContent() {
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(POCKETPHONE_SOURCE_DIR) / "content";
+        for (const auto& entry : fs::directory_iterator(real))
+            if (entry.path().filename() != "scenes")
+                fs::create_directory_symlink(entry.path(), dir_.path() / entry.path().filename());
+        auto scene = nlohmann::json::parse(std::ifstream(real / "scenes/MainScene.json"));
+        std::string kept;
+        for (auto& root : scene["objects"])
+            if (root["name"] == "Levels") {
+                auto& levels = root["children"];
+                for (auto it = levels.begin(); it != levels.end();)
+                    if (kept.empty() && it->value("include", "") == "levels/chat/chat.json") {
+                        kept = "Levels/" + it->value("name", "Chat");
+                        ++it;
+                    } else {
+                        it = levels.erase(it);
+                    }
+            }
+        for (auto& root : scene["objects"])
+            if (root["name"] == "Managers")
+                for (auto& c : root["components"])
+                    if (c["type"] == "GameManager") c["Levels"] = {kept};
+        dir_.write("scenes/MainScene.json", scene.dump());
+    }
+    EngineOptions options() const {
+        EngineOptions o;
+        o.contentDir = dir_.path();
+        return o;
+    }
+
+private:
+    TempDir dir_;
+};
+
 TEST(ChatPlayer, WinsAndLosesEveryConversationInEveryLanguage) {
-    GameSession game;
+    ChatOnlyContent content;
+    GameSession game(content.options());
     const auto names = storedConversations(game.engine().content().dir());
     ASSERT_FALSE(names.empty());
     for (const auto& name : names)
