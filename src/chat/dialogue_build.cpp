@@ -64,6 +64,11 @@ std::string shownText(std::string_view text) {
     return "\"" + std::string(text.substr(0, cut)) + (cut < text.size() ? "...\"" : "\"");
 }
 
+std::string stringField(const nlohmann::json& j, const char* key) {
+    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
+    return j[key].get<std::string>();
+}
+
 } // namespace dialogue_files
 
 namespace {

@@ -10,14 +10,10 @@ namespace pp {
 
 namespace fs = std::filesystem;
 using dialogue_files::shownText;
+using dialogue_files::stringField;
 using nlohmann::json;
 
 namespace {
-
-std::string str(const json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
-    return j[key].get<std::string>();
-}
 
 bool isWord(const std::string& id) {
     return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) {
@@ -84,7 +80,7 @@ void checkSourceGraph(const json& graph, const std::string& file, int photoCount
             return err(std::string("expected a list \"") + key + "\"");
     std::set<std::string> propNames;
     for (const auto& p : graph["properties"]) {
-        const std::string name = str(p, "name");
+        const std::string name = stringField(p, "name");
         if (name.empty()) err("a property without a \"name\"");
         if (!propNames.insert(name).second) err("property \"" + name + "\" is listed twice");
         if ((name == "yourPhoto" || name == "otherPhoto")) {
@@ -99,12 +95,12 @@ void checkSourceGraph(const json& graph, const std::string& file, int photoCount
 
     std::map<std::string, std::string> ends; // id -> "", "win", "lose"
     for (const auto& n : graph["nodes"]) {
-        const std::string id = str(n, "id");
+        const std::string id = stringField(n, "id");
         if (!isWord(id)) err("node id " + shownText(id) + ": expected a short lower-case word");
         if (ends.count(id)) err("node \"" + id + "\" is listed twice");
         std::string end;
         if (n.contains("end") && !n["end"].is_null()) {
-            end = str(n, "end");
+            end = stringField(n, "end");
             if (end != "win" && end != "lose")
                 err("node \"" + id + "\": \"end\" must be null, \"win\" or \"lose\"");
         }
@@ -112,7 +108,7 @@ void checkSourceGraph(const json& graph, const std::string& file, int photoCount
     }
     if (ends.size() < 8 || ends.size() > 20)
         err("has " + std::to_string(ends.size()) + " nodes; a conversation has 8 to 20");
-    const std::string start = str(graph, "start");
+    const std::string start = stringField(graph, "start");
     if (!ends.count(start)) err("\"start\" " + shownText(start) + " names no node");
 
     std::vector<std::pair<std::string, std::string>> edges;
@@ -120,12 +116,12 @@ void checkSourceGraph(const json& graph, const std::string& file, int photoCount
     int truths = 0, lies = 0;
     for (std::size_t i = 0; i < graph["links"].size(); ++i) {
         const json& l = graph["links"][i];
-        const std::string from = str(l, "from"), to = str(l, "to");
+        const std::string from = stringField(l, "from"), to = stringField(l, "to");
         const std::string at = "link " + std::to_string(i) + " (" + from + " -> " + to + ")";
         if (!ends.count(from)) err(at + ": \"from\" names no node");
         if (!ends.count(to)) err(at + ": \"to\" names no node");
         if (l.contains("tag") && !l["tag"].is_null()) {
-            const std::string tag = str(l, "tag");
+            const std::string tag = stringField(l, "tag");
             if (tag == "truth")
                 ++truths;
             else if (tag == "lie")
@@ -172,7 +168,7 @@ void checkStoredGraph(const json& stored, std::string_view code, const std::stri
 
     std::map<std::string, std::string> firstProp;
     for (const auto& p : props)
-        firstProp.try_emplace(str(p, "PropertyName"), str(p, "PropertyValue"));
+        firstProp.try_emplace(stringField(p, "PropertyName"), stringField(p, "PropertyValue"));
     for (const char* needed : {"Name", "Objective", "yourPhoto", "otherPhoto"})
         if (!firstProp.count(needed)) err(std::string("no property \"") + needed + "\"");
     for (const char* photo : {"yourPhoto", "otherPhoto"})
@@ -180,21 +176,21 @@ void checkStoredGraph(const json& stored, std::string_view code, const std::stri
 
     std::map<std::string, std::string> texts;
     for (const auto& n : nodes) {
-        const std::string id = str(n, "NodeGUID");
-        if (!texts.try_emplace(id, str(n, "DialogueText")).second)
+        const std::string id = stringField(n, "NodeGUID");
+        if (!texts.try_emplace(id, stringField(n, "DialogueText")).second)
             err("node \"" + id + "\" is listed twice");
     }
     if (links.empty()) return err("no links: the first link leads to the first message");
-    const std::string first = str(links[0], "TargetNodeGUID");
+    const std::string first = stringField(links[0], "TargetNodeGUID");
     if (!texts.count(first)) err("the entry link leads to \"" + first + "\", which is no node");
 
     const ChatWords w = chatWordsFor(code);
     std::map<std::string, int> outCount;
     std::vector<std::pair<std::string, std::string>> edges;
     for (std::size_t i = 1; i < links.size(); ++i) {
-        const std::string from = str(links[i], "BaseNodeGUID");
-        const std::string to = str(links[i], "TargetNodeGUID");
-        const std::string label = str(links[i], "PortName");
+        const std::string from = stringField(links[i], "BaseNodeGUID");
+        const std::string to = stringField(links[i], "TargetNodeGUID");
+        const std::string label = stringField(links[i], "PortName");
         const std::string at = "answer " + shownText(label) + " at node \"" + from + "\"";
         if (!texts.count(to)) err(at + ": leads to \"" + to + "\", which is no node");
         if (!texts.count(from)) err(at + ": offered at \"" + from + "\", which is no node");

@@ -65,6 +65,8 @@ std::optional<nlohmann::json> read(const std::filesystem::path& file, const std:
 int photoCount(const std::filesystem::path& contentDir);
 /// A text shortened for a message: its first 40 characters, quoted.
 std::string shownText(std::string_view text);
+/// The string under `key` of a JSON object, or "" when there is none.
+std::string stringField(const nlohmann::json& j, const char* key);
 } // namespace dialogue_files
 
 } // namespace pp

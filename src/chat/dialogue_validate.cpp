@@ -12,14 +12,10 @@ namespace pp {
 
 namespace fs = std::filesystem;
 using dialogue_files::shownText;
+using dialogue_files::stringField;
 using nlohmann::json;
 
 namespace {
-
-std::string str(const json& j, const char* key) {
-    if (!j.is_object() || !j.contains(key) || !j[key].is_string()) return {};
-    return j[key].get<std::string>();
-}
 
 std::size_t codePoints(std::string_view s) {
     return std::size_t(std::count_if(
@@ -60,7 +56,7 @@ bool checkTexts(const json& graph, const json& texts, std::string_view code, con
                            ? texts["properties"]
                            : json::object();
     for (const auto& p : graph["properties"]) {
-        const std::string name = str(p, "name");
+        const std::string name = stringField(p, "name");
         names.insert(name);
         if (p.contains("value")) continue;
         if (!props.contains(name) || !props[name].is_string() ||
@@ -78,7 +74,7 @@ bool checkTexts(const json& graph, const json& texts, std::string_view code, con
         texts.contains("nodes") && texts["nodes"].is_object() ? texts["nodes"] : json::object();
     std::set<std::string> ids;
     for (const auto& n : graph["nodes"]) {
-        const std::string id = str(n, "id");
+        const std::string id = stringField(n, "id");
         ids.insert(id);
         const bool end = n.contains("end") && !n["end"].is_null();
         if (!nodeTexts.contains(id) || !nodeTexts[id].is_string()) {
@@ -89,7 +85,7 @@ bool checkTexts(const json& graph, const json& texts, std::string_view code, con
         if (text.empty() && !end) err("node \"" + id + "\": an empty text posts no message");
         textRules("node \"" + id + "\"", text);
         if (english && code != "EN" && english->contains("nodes") &&
-            str((*english)["nodes"], id.c_str()) == text && codePoints(text) > 3 &&
+            stringField((*english)["nodes"], id.c_str()) == text && codePoints(text) > 3 &&
             hasLetters(text))
             warn("node \"" + id + "\" " + shownText(text) + ": the same as in English");
     }
@@ -131,7 +127,7 @@ std::set<std::string> listedConversations(const fs::path& contentDir, DialogueRe
     if (!fs::is_directory(levels, ec)) return out;
     std::function<void(const json&)> walk = [&](const json& o) {
         if (o.is_object()) {
-            if (str(o, "type") == "DialogueParser" && o.contains("dialogues") &&
+            if (stringField(o, "type") == "DialogueParser" && o.contains("dialogues") &&
                 o["dialogues"].is_array())
                 for (const auto& d : o["dialogues"])
                     if (d.is_string()) out.insert(d.get<std::string>());
@@ -236,10 +232,11 @@ DialogueReport validateDialogues(const fs::path& contentDir) {
         std::vector<std::string> s;
         if (g.contains("DialogueNodeData") && g["DialogueNodeData"].is_array())
             for (const auto& n : g["DialogueNodeData"])
-                s.push_back("node " + str(n, "NodeGUID"));
+                s.push_back("node " + stringField(n, "NodeGUID"));
         if (g.contains("NodeLinks") && g["NodeLinks"].is_array())
             for (const auto& l : g["NodeLinks"])
-                s.push_back("link " + str(l, "BaseNodeGUID") + " -> " + str(l, "TargetNodeGUID"));
+                s.push_back("link " + stringField(l, "BaseNodeGUID") + " -> " +
+                            stringField(l, "TargetNodeGUID"));
         return s;
     };
     for (const auto& [name, langs] : byName) {

@@ -3,6 +3,8 @@
 // system (the real text shaper). Graphs are written as stored assets by the test.
 #pragma once
 
+#include "support/game_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -107,14 +109,7 @@ protected:
     void boot(const std::vector<std::string>& dialogues,
               const std::function<void(Settings&)>& before = {}, std::uint64_t seed = 3) {
         content.write("scenes/Chat.json", chatScene(dialogues));
-        EngineOptions o;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
-        o.quietLog = true;
-        o.seed = seed;
-        engine = std::make_unique<Engine>(o);
-        registerGameTypes(engine->registry());
-        setUpGame(*engine);
+        engine = makeGameEngine(content.path(), data.path(), seed);
         if (before) before(engine->settings());
         ASSERT_TRUE(engine->loadSceneNow("Chat")) << [this] {
             std::string out;

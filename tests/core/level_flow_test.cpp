@@ -38,25 +38,18 @@ TEST_F(Shell, AStoredPositionOutsideTheListIsBroughtBackToTheStart) {
                    Case{4, 4, 4}}) {
         SCOPED_TRACE(c.stored);
         TempDir d;
-        EngineOptions o;
-        o.dataDir = d.path();
-        content.write("project.json", R"({"startScene": "MainScene"})");
-        content.write("scenes/MainScene.json", shellScene());
-        o.contentDir = content.path();
-        o.quietLog = true;
-        o.seed = 1;
         {
             Settings pre(d.path());
             pre.setInt("currentLevel", c.stored);
             pre.setInt("currentLevelText", 42);
         }
-        Engine e(o);
-        registerGameTypes(e.registry());
-        setUpGame(e);
-        ASSERT_TRUE(e.loadSceneNow("MainScene"));
-        EXPECT_TRUE(e.scene().findByPath("Levels/L" + std::to_string(c.activated))->activeSelf());
-        EXPECT_EQ(e.settings().getInt("currentLevel"), c.storedAfter);
-        EXPECT_EQ(e.settings().getInt("currentLevelText"), 42) << "the level number never wraps";
+        EngineOptions o;
+        o.dataDir = d.path();
+        boot(shellScene(), o);
+        EXPECT_TRUE(active("Levels/L" + std::to_string(c.activated)));
+        EXPECT_EQ(store().getInt("currentLevel"), c.storedAfter);
+        EXPECT_EQ(store().getInt("currentLevelText"), 42) << "the level number never wraps";
+        engine.reset();
     }
 }
 

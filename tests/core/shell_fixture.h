@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
+#include "support/game_engine.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -61,14 +62,9 @@ protected:
     void boot(const std::string& scene = shellScene(), EngineOptions options = {}) {
         content.write("project.json", R"({"startScene": "MainScene"})");
         content.write("scenes/MainScene.json", scene);
-        options.contentDir = content.path();
-        if (options.dataDir.empty()) options.dataDir = data.path();
-        options.quietLog = true;
-        if (!options.seed) options.seed = 7;
         if (options.deviceLanguage.empty()) options.deviceLanguage = "en";
-        engine = std::make_unique<Engine>(options);
-        registerGameTypes(engine->registry());
-        setUpGame(*engine);
+        const auto dataDir = options.dataDir.empty() ? data.path() : options.dataDir;
+        engine = makeGameEngine(content.path(), dataDir, 7, options);
         ASSERT_TRUE(engine->loadSceneNow("MainScene"));
     }
     void frames(int n, float dt = 1.f / 60.f) {

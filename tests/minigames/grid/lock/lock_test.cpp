@@ -6,12 +6,13 @@
 #include <set>
 
 #include "app/game_setup.h"
-#include "platform/content/content.h"
 #include "minigames/grid/lock/lock.h"
+#include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/settings/settings.h"
 #include "platform/time/clock.h"
+#include "support/game_engine.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -44,14 +45,7 @@ protected:
         content.write("project.json",
                       R"({"layers": ["Default", "", "", "", "", "", "", "", "Circle"]})");
         content.write("scenes/L.json", lockScene(patterns));
-        EngineOptions o;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
-        o.quietLog = true;
-        o.seed = seed;
-        engine = std::make_unique<Engine>(o);
-        registerGameTypes(engine->registry());
-        setUpGame(*engine);
+        engine = makeGameEngine(content.path(), data.path(), seed);
         engine->settings().setInt("currentLock", storedKey);
         ASSERT_TRUE(engine->loadSceneNow("L"));
         engine->runFrame(1.f / 60);
