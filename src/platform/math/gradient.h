@@ -12,10 +12,12 @@ struct Gradient {
     struct ColourKey {
         float time = 0; // 0..1
         Colour colour;  // alpha ignored; alpha comes from the alpha keys
+        bool operator==(const ColourKey&) const = default;
     };
     struct AlphaKey {
         float time = 0; // 0..1
         float alpha = 1;
+        bool operator==(const AlphaKey&) const = default;
     };
     std::vector<ColourKey> colourKeys; // sorted by time; empty = white
     std::vector<AlphaKey> alphaKeys;   // sorted by time; empty = opaque

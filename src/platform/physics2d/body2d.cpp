@@ -185,7 +185,8 @@ void Body2D::applyTorque(float torque) {
 
 void Body2D::describe(Describe<Body2D>& d) {
     d.type("Body2D")
-        .property("type", &Body2D::type, &Body2D::setType)
+        // "type" names the component itself in content files
+        .property("bodyType", &Body2D::type, &Body2D::setType)
         .property("gravityScale", &Body2D::gravityScale, &Body2D::setGravityScale)
         .property("linearDamping", &Body2D::linearDamping, &Body2D::setLinearDamping)
         .property("angularDamping", &Body2D::angularDamping, &Body2D::setAngularDamping)

@@ -131,10 +131,10 @@ TEST_F(Bodies2D, FieldsAreRegisteredForContentAndConsole) {
 
     std::vector<ContentError> errors;
     ReadContext ctx(engine.get(), "level.json", errors);
-    type->readFields(type->self(body), Json{{"type", "Kinematic"}, {"gravityScale", 0.5}}, ctx);
+    type->readFields(type->self(body), Json{{"bodyType", "Kinematic"}, {"gravityScale", 0.5}}, ctx);
     EXPECT_TRUE(errors.empty());
     EXPECT_TRUE(body->kinematic());
-    type->readFields(type->self(body), Json{{"type", "Floating"}}, ctx);
+    type->readFields(type->self(body), Json{{"bodyType", "Floating"}}, ctx);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].text().find("\"Dynamic\", \"Kinematic\" or \"Static\""), std::string::npos);
     EXPECT_TRUE(body->kinematic()); // a bad value keeps the old one
@@ -157,6 +157,12 @@ TEST_F(Bodies2D, FieldsAreRegisteredForContentAndConsole) {
     Json shape = circle->writeFields(circle->self(b.getComponent<CircleShape2D>()), reg);
     EXPECT_NEAR(shape["bounds"]["max"][0].get<float>() - shape["bounds"]["min"][0].get<float>(), 1,
                 1e-5f);
+
+    // as a content file writes it: "type" names the component, "bodyType" the body's kind
+    dir.write("scenes/Bodies.json", R"({"objects": [{"name": "Lift", "components": [
+        {"type": "Body2D", "bodyType": "Kinematic"}, {"type": "BoxShape2D"}]}]})");
+    ASSERT_TRUE(engine->loadSceneNow("Bodies"));
+    EXPECT_TRUE(scene().findByName("Lift")->getComponent<Body2D>()->kinematic());
 }
 
 TEST_F(Bodies2D, DegenerateShapesAreReportedAndCollideWithNothing) {

@@ -20,25 +20,6 @@ bool approximately(float a, float b) {
            std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), FLT_EPSILON * 8);
 }
 
-bool sameColour(const Colour& a, const Colour& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-// Gradient's own == is declared defaulted over keys that have none, so it cannot be used.
-bool sameGradient(const pp::Gradient& a, const pp::Gradient& b) {
-    if (a.colourKeys.size() != b.colourKeys.size() || a.alphaKeys.size() != b.alphaKeys.size())
-        return false;
-    for (std::size_t i = 0; i < a.colourKeys.size(); ++i)
-        if (a.colourKeys[i].time != b.colourKeys[i].time ||
-            !sameColour(a.colourKeys[i].colour, b.colourKeys[i].colour))
-            return false;
-    for (std::size_t i = 0; i < a.alphaKeys.size(); ++i)
-        if (a.alphaKeys[i].time != b.alphaKeys[i].time ||
-            a.alphaKeys[i].alpha != b.alphaKeys[i].alpha)
-            return false;
-    return true;
-}
-
 void collectActive(GameObject& parent, std::vector<TrajectoryAim::Dot>& out) {
     for (std::size_t i = 0; i < parent.childCount(); ++i) {
         GameObject* c = parent.child(i);
@@ -181,7 +162,7 @@ void TrajectoryAim::setDotSize(float value) {
 }
 
 void TrajectoryAim::setGradient(const pp::Gradient& value) {
-    if (sameGradient(value, gradient)) return;
+    if (value == gradient) return;
     gradient = value;
     OnGradientChange.emit(gradient);
 }
