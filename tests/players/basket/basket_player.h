@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "support/game_session.h"
+#include "support/one_level_content.h"
 
 namespace pp::test {
 
@@ -49,9 +50,10 @@ public:
         return 0;
     }
 
-    /// A game on the basket level with `variant` chosen by its level key.
-    static std::unique_ptr<GameSession> session(int variant) {
-        auto game = std::make_unique<GameSession>();
+    /// A game on the basket level with `variant` chosen by its level key (on `options`'
+    /// content, the game's own by default).
+    static std::unique_ptr<GameSession> session(int variant, EngineOptions options = {}) {
+        auto game = std::make_unique<GameSession>(options);
         game->settings().setInt("BasketLevel", variant);
         game->settings().setInt("currentLevel", position());
         game->start();
@@ -174,7 +176,9 @@ public:
 
     /// Plans a scoring drag for every ball of `variant`, trying throws in `planner`.
     static std::vector<Drag> plan(int variant, const std::string& variantPath) {
-        auto planner = session(variant);
+        // each try restarts the level: a shell holding only the basket reloads quickly
+        OneLevelContent content("levels/basket/basket.json");
+        auto planner = session(variant, content.options());
         GameSession& game = *planner;
         const std::vector<std::string> names = balls(game, variantPath);
         const Point hoop = world(game, variantPath + "/Hoop");

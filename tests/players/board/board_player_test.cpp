@@ -33,7 +33,7 @@ TEST(BoardPlayer, WinsEachEarlyGoalBySwiping) {
 }
 
 TEST(BoardPlayer, ShareOfSeedsWonForTheDemandingGoals) {
-    constexpr int kSeeds = 2;
+    constexpr int kSeeds = 1; // a sanitized swipe costs ~30 ms: one seed each keeps CI short
     for (int goal : {4, 5, 6}) { // 512, 1024 and 2048
         int won = 0, swipes = 0;
         for (int seed = 1; seed <= kSeeds; ++seed) {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "chat/chat_playtest.h"
 #include "core/language.h"
 #include "players/chat/chat_player.h"
+#include "support/one_level_content.h"
 
 namespace pp::test {
 namespace {
@@ -51,48 +51,8 @@ void playOnce(GameSession& game, const std::string& name, const std::string& lan
     EXPECT_EQ(game.storedInt("currentFollowers"), followers + (goal == Goal::Win ? 10 : -10));
 }
 
-/// The game's content with a main scene whose list holds only its first chat level: the
-/// conversations play in the real shell, and the scene, reloaded for each of the hundreds
-/// of plays, carries none of the other levels.
-class ChatOnlyContent {
-public:
-    ChatOnlyContent() {
-        namespace fs = std::filesystem;
-        const fs::path real = fs::path(POCKETPHONE_SOURCE_DIR) / "content";
-        for (const auto& entry : fs::directory_iterator(real))
-            if (entry.path().filename() != "scenes")
-                fs::create_directory_symlink(entry.path(), dir_.path() / entry.path().filename());
-        auto scene = nlohmann::json::parse(std::ifstream(real / "scenes/MainScene.json"));
-        std::string kept;
-        for (auto& root : scene["objects"])
-            if (root["name"] == "Levels") {
-                auto& levels = root["children"];
-                for (auto it = levels.begin(); it != levels.end();)
-                    if (kept.empty() && it->value("include", "") == "levels/chat/chat.json") {
-                        kept = "Levels/" + it->value("name", "Chat");
-                        ++it;
-                    } else {
-                        it = levels.erase(it);
-                    }
-            }
-        for (auto& root : scene["objects"])
-            if (root["name"] == "Managers")
-                for (auto& c : root["components"])
-                    if (c["type"] == "GameManager") c["Levels"] = {kept};
-        dir_.write("scenes/MainScene.json", scene.dump());
-    }
-    EngineOptions options() const {
-        EngineOptions o;
-        o.contentDir = dir_.path();
-        return o;
-    }
-
-private:
-    TempDir dir_;
-};
-
 TEST(ChatPlayer, WinsAndLosesEveryConversationInEveryLanguage) {
-    ChatOnlyContent content;
+    OneLevelContent content("levels/chat/chat.json");
     GameSession game(content.options());
     const auto names = storedConversations(game.engine().content().dir());
     ASSERT_FALSE(names.empty());

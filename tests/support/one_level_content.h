@@ -1,0 +1,55 @@
+// Test support: the game's content with a main scene whose level list holds only the first
+// entry of one level file. Players that reload the scene hundreds of times (planning
+// throws, playing every conversation) keep the real shell but carry no other level.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "support/temp_dir.h"
+
+namespace pp::test {
+
+class OneLevelContent {
+public:
+    /// `include`: the level file, as the main scene includes it ("levels/chat/chat.json").
+    explicit OneLevelContent(const std::string& include) {
+        namespace fs = std::filesystem;
+        const fs::path real = fs::path(POCKETPHONE_SOURCE_DIR) / "content";
+        for (const auto& entry : fs::directory_iterator(real))
+            if (entry.path().filename() != "scenes")
+                fs::create_directory_symlink(entry.path(), dir_.path() / entry.path().filename());
+        auto scene = nlohmann::json::parse(std::ifstream(real / "scenes/MainScene.json"));
+        std::string kept;
+        for (auto& root : scene["objects"])
+            if (root["name"] == "Levels") {
+                auto& levels = root["children"];
+                for (auto it = levels.begin(); it != levels.end();)
+                    if (kept.empty() && it->value("include", "") == include) {
+                        kept = "Levels/" + it->value("name", "");
+                        ++it;
+                    } else {
+                        it = levels.erase(it);
+                    }
+            }
+        for (auto& root : scene["objects"])
+            if (root["name"] == "Managers")
+                for (auto& c : root["components"])
+                    if (c["type"] == "GameManager") c["Levels"] = {kept};
+        dir_.write("scenes/MainScene.json", scene.dump());
+    }
+    EngineOptions options() const {
+        EngineOptions o;
+        o.contentDir = dir_.path();
+        return o;
+    }
+
+private:
+    TempDir dir_;
+};
+
+} // namespace pp::test
