@@ -10,6 +10,8 @@
 #include "platform/settings/settings.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_rect.h"
 
 namespace pp {
 
@@ -84,7 +86,9 @@ void GameManager::created() {
     }
     if (count == 0) {
         // a content fault that `pocketphone validate` reports; play nothing rather than crash
-        engine().log().line("GameManager: the level list \"Levels\" is empty: no level to play");
+        const char* message = "The level list is empty: there is no level to play.";
+        engine().log().line(std::string("GameManager: ") + message);
+        showOnScreen(message);
     } else if (GameObject* level = Levels[currentLevel].get()) {
         level->setActive(true);
     } else {
@@ -92,6 +96,20 @@ void GameManager::created() {
                             " names no object");
     }
     engine().services().publisher->levelStarted(CurrentLevelText);
+}
+
+void GameManager::showOnScreen(const std::string& message) {
+    UiCanvas* canvas = engine().scene().findComponent<UiCanvas>();
+    if (!canvas) return;
+    GameObject& o = engine().scene().createObject("ContentProblem", &canvas->object());
+    auto& rect = o.addComponent<UiRect>();
+    rect.size = {900, 300};
+    auto& label = o.addComponent<TextLabel>();
+    label.text = message;
+    label.fontSize = 48;
+    label.colour = Colour::rgba8(0xFF, 0xFF, 0xFF);
+    label.align = HAlign::Center;
+    label.verticalAlign = VAlign::Middle;
 }
 
 void GameManager::started() {

@@ -70,6 +70,8 @@ private:
     /// Steps 1 to 5 of a win: notifications, rating rule, counters, special-level rule.
     void countLevel();
     void reload();
+    /// A content fault the player would otherwise meet as a blank phone.
+    void showOnScreen(const std::string& message);
 };
 
 /// The label "Level N Completed" of a win screen, N the stored completed levels when the

@@ -159,13 +159,20 @@ TEST_F(Shell, ClosingSettingsShowsTheCrossPromotionAtOnceAndShrinksThePanel) {
 }
 
 TEST_F(Shell, AnEmptyLevelListIsReportedAndPlaysNothing) {
-    boot(shellScene(0));
+    std::string scene = shellScene(0);
+    scene.insert(scene.find("[") + 1,
+                 R"({"name": "Canvas", "components": [{"type": "UiCanvas"}]},)");
+    boot(scene);
     frames(2);
     bool said = false;
     for (auto& e : engine->journal().toJson())
         if (e["kind"] == "log" && e["data"].dump().find("no level to play") != std::string::npos)
             said = true;
     EXPECT_TRUE(said);
+    GameObject* shown = engine->scene().findByPath("Canvas/ContentProblem");
+    ASSERT_TRUE(shown) << "the player sees what is wrong";
+    EXPECT_NE(shown->getComponent<TextLabel>()->text.find("level list is empty"),
+              std::string::npos);
     bool reported = false;
     for (auto& err : engine->content().validateAll())
         if (err.text().find("\"Levels\" is empty") != std::string::npos) reported = true;
