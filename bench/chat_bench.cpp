@@ -12,6 +12,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/text_label.h"
+#include "support/game_engine.h"
 
 namespace {
 
@@ -47,14 +48,7 @@ struct ChatScene {
               "spacing": 14}]}]},
           {"name": "Lone", "components": [{"type": "UiRect", "size": [322, 1920]},
             {"type": "TextLabel", "fontSize": 40}]}]}]})");
-        pp::EngineOptions o;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
-        o.quietLog = true;
-        o.seed = 1;
-        engine = std::make_unique<pp::Engine>(o);
-        pp::registerGameTypes(engine->registry());
-        pp::setUpGame(*engine);
+        engine = pp::test::makeGameEngine(content.path(), data.path());
         engine->loadSceneNow("Chat");
         engine->runFrame(1.f / 60);
         panel = engine->scene().findByPath("C/Panel")->getComponent<pp::WChatPanel>();

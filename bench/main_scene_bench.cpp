@@ -15,6 +15,7 @@
 #include "platform/math/vec.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
+#include "support/game_engine.h"
 
 namespace {
 
@@ -50,14 +51,7 @@ struct Game {
     std::unique_ptr<pp::Engine> engine;
     explicit Game(int levels) {
         writeContent(content.path(), levels);
-        pp::EngineOptions o;
-        o.contentDir = content.path();
-        o.dataDir = data.path();
-        o.quietLog = true;
-        o.seed = 1;
-        engine = std::make_unique<pp::Engine>(o);
-        pp::registerGameTypes(engine->registry());
-        pp::setUpGame(*engine);
+        engine = pp::test::makeGameEngine(content.path(), data.path());
         engine->loadSceneNow("MainScene"); // parse once
         engine->runFrame(1.f / 60);
     }
@@ -127,13 +121,8 @@ BENCHMARK(MainSceneReload40Levels)->Unit(benchmark::kMillisecond)->Iterations(10
 // The main scene as authored, every kind of level in its list: the level change players see.
 void MainSceneReloadAsAuthored(benchmark::State& state) {
     pp::bench::TempDir data;
-    pp::EngineOptions o;
-    o.dataDir = data.path();
-    o.quietLog = true;
-    o.seed = 1;
-    pp::Engine engine(o);
-    pp::registerGameTypes(engine.registry());
-    pp::setUpGame(engine);
+    auto game = pp::test::makeGameEngine(fs::path(POCKETPHONE_SOURCE_DIR) / "content", data.path());
+    pp::Engine& engine = *game;
     engine.loadSceneNow("MainScene");
     engine.runFrame(1.f / 60);
     for (auto _ : state)

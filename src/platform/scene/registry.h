@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -107,8 +108,8 @@ public:
     const Registry* registry = nullptr;
     GameObject* mapObject(GameObject* o) const;
     Component* mapComponent(Component* c) const;
-    std::map<const GameObject*, GameObject*> objects;
-    std::map<const Component*, Component*> components;
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
 };
 
 /// What a JSON value of a reference field shows for a target: its object id, or null.

@@ -63,10 +63,11 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
 }
 
 void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx) {
+    // dst's components are src's copied ones, in the same order (see cloneTree)
+    std::size_t k = 0;
     for (auto& c : src.components_) {
-        auto it = ctx.components.find(c.get());
-        if (it == ctx.components.end()) continue;
-        Component* copy = it->second;
+        if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
+        Component* copy = dst.components_[k++].get();
         const TypeInfo& t = *c->type_;
         t.copyFields(t.self(c.get()), t.self(copy), ctx);
     }
@@ -75,6 +76,13 @@ void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext&
         if (ch->destroyRequested_) continue;
         copyFieldsTree(*ch, *dst.children_[j++], ctx);
     }
+}
+
+void Scene::countTree(const GameObject& o, std::size_t& objects, std::size_t& components) {
+    ++objects;
+    components += o.components_.size();
+    for (auto& c : o.children_)
+        countTree(*c, objects, components);
 }
 
 std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& source) {
@@ -295,15 +303,16 @@ void Scene::runLateHooks() {
 
 void Scene::requestDestroy(GameObject& o) {
     if (o.destroyRequested_) return;
-    std::function<void(GameObject&)> mark = [&](GameObject& g) {
-        g.destroyRequested_ = true;
-        for (auto& s : engine_.systems())
-            s->objectLeaving(g);
-        for (auto& c : g.children_)
-            mark(*c);
-    };
-    mark(o);
+    markLeaving(o);
     pendingObjects_.push_back(o.id_);
+}
+
+void Scene::markLeaving(GameObject& g) {
+    g.destroyRequested_ = true;
+    for (auto& s : engine_.systems())
+        s->objectLeaving(g);
+    for (auto& c : g.children_)
+        markLeaving(*c);
 }
 
 void Scene::requestDestroy(Component& c) {
@@ -325,19 +334,20 @@ void Scene::killTree(GameObject& o) {
         killTree(*o.children_[i]);
 }
 
+void Scene::markDead(GameObject& g) {
+    byId_.erase(g.id_);
+    g.life_->alive = false;
+    for (auto& c : g.components_)
+        c->life_->alive = false;
+    for (auto& ch : g.children_)
+        markDead(*ch);
+}
+
 void Scene::destroyBatch(const std::vector<GameObject*>& objects) {
     for (GameObject* o : objects)
         killTree(*o);
-    std::function<void(GameObject&)> unmark = [&](GameObject& g) {
-        byId_.erase(g.id_);
-        g.life_->alive = false;
-        for (auto& c : g.components_)
-            c->life_->alive = false;
-        for (auto& ch : g.children_)
-            unmark(*ch);
-    };
     for (GameObject* o : objects)
-        unmark(*o);
+        markDead(*o);
     // sequences of the dying components end before the components are deleted: their
     // coroutine frames' destructors may still touch them (once per batch: each call
     // looks at every live sequence and tween)
@@ -415,6 +425,12 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
     std::size_t first = roots_.size();
     CloneContext ctx;
     ctx.registry = &engine_.registry();
+    // sized once: a level list of hundreds of objects would otherwise rehash many times
+    std::size_t objects = 0, components = 0;
+    for (auto& proto : roots)
+        countTree(*proto, objects, components);
+    ctx.objects.reserve(objects);
+    ctx.components.reserve(components);
     for (auto& proto : roots)
         roots_.push_back(cloneTree(*proto, ctx));
     for (std::size_t i = 0; i < roots.size(); ++i)

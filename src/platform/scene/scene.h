@@ -85,6 +85,9 @@ public:
 private:
     std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneContext& ctx);
     void copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx);
+    static void countTree(const GameObject& o, std::size_t& objects, std::size_t& components);
+    void markLeaving(GameObject& g); // destruction requested: systems let go, children too
+    void markDead(GameObject& g);    // ids forgotten, handles read empty, children too
     void destroyBatch(const std::vector<GameObject*>& objects);
     void killTree(GameObject& o);
     template <class F> void forEachActive(F&& f) const;
