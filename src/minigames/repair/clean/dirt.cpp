@@ -61,6 +61,13 @@ float DirtLayer::dirtLeft() const {
 // ---------------------------------------------------------------------------------------
 // DirtyPhone
 
+// GCC 12 at -O2 warns falsely (array bounds, string overread) on moving these messages into the
+// problem list once the rule below is inlined; the code is plain push_back of std::string.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overread"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#pragma GCC diagnostic ignored "-Wrestrict"
 void DirtyPhone::describe(Describe<DirtyPhone>& d) {
     d.type("DirtyPhone")
         .authored("steps", &DirtyPhone::steps)
@@ -92,6 +99,7 @@ void DirtyPhone::describe(Describe<DirtyPhone>& d) {
             if (p.rubPerUnit <= 0) problems.push_back("\"rubPerUnit\" must be above 0");
         });
 }
+#pragma GCC diagnostic pop
 
 std::vector<DirtLayer*> DirtyPhone::layers() const {
     return object().getComponentsInDirectChildren<DirtLayer>(true);
