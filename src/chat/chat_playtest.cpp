@@ -66,6 +66,8 @@ std::string openChatPlaytest(Engine& engine, const ChatPlaytest& request) {
     value = request;
     value.on = true;
     engine.settings().setString("Language", request.lang);
+    // the language is chosen: the first-start rule must not replace it by the device's
+    engine.settings().setInt("LanguageSettings", 1);
     return showChatLevel(engine);
 }
 

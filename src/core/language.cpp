@@ -6,6 +6,7 @@
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/text_label.h"
 
 namespace pp {
 
@@ -55,6 +56,16 @@ void ChooseLanguage::changeLanguage() {
     if (value >= 0 && value < int(kLanguageCodes.size()))
         engine().settings().setString("Language", kLanguageCodes[std::size_t(value)]);
     engine().log().line(std::to_string(value));
+}
+
+void LanguageText::started() {
+    auto* label = object().getComponent<TextLabel>();
+    if (!label || !texts.is_object()) return;
+    for (std::string code : {std::string(storedLanguageCode(engine())), std::string("EN")})
+        if (auto it = texts.find(code); it != texts.end() && it->is_string()) {
+            label->text = it->get<std::string>();
+            return;
+        }
 }
 
 void chooseLanguage2::started() {

@@ -56,4 +56,17 @@ public:
     }
 };
 
+/// A label of a localized screen: sets its TextLabel, when it starts, to the text of the
+/// stored language, else of "EN"; with neither it leaves the authored text.
+class LanguageText final : public Component {
+public:
+    Json texts = Json::object(); // language code -> text
+
+    void started() override;
+
+    static void describe(Describe<LanguageText>& d) {
+        d.type("LanguageText").authored("texts", &LanguageText::texts);
+    }
+};
+
 } // namespace pp

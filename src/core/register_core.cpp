@@ -22,6 +22,7 @@ void registerCoreTypes(Registry& registry) {
     registry.add<AdHostValues>();
     registry.add<ChooseLanguage>();
     registry.add<chooseLanguage2>();
+    registry.add<LanguageText>();
     registerShellTypes(registry);
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/language.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/text_label.h"
 
 namespace pp::test {
 namespace {
@@ -78,6 +79,34 @@ TEST_F(Shell, AStoredLanguageThatIsNoCodeLeavesTheDropdownAndReadsAsEnglish) {
     EXPECT_EQ(storedLanguageCode(*engine), "EN");
     store().setString("Language", "KR");
     EXPECT_EQ(storedLanguageCode(*engine), "KR");
+}
+
+TEST_F(Shell, ALocalizedLabelShowsTheStoredLanguageOrEnglish) {
+    struct Case {
+        const char* stored;
+        const char* texts;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"JP", R"({"EN": "Tap", "JP": "タップ"})", "タップ"},
+        {"DE", R"({"EN": "Tap", "JP": "タップ"})", "Tap"},   // no German: English
+        {"../x", R"({"EN": "Tap", "JP": "タップ"})", "Tap"}, // not a code: English
+        {"JP", R"({"DE": "Tippen"})", "authored"},           // neither: as authored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir fresh;
+        EngineOptions o;
+        o.dataDir = fresh.path();
+        boot(std::string(R"({"objects": [{"name": "Hint", "components": [
+            {"type": "TextLabel", "text": "authored"}, {"type": "LanguageText", "texts": )") +
+                 c.texts + "}]}]}",
+             o);
+        store().setString("Language", c.stored);
+        frames(1);
+        EXPECT_EQ(obj("Hint").getComponent<TextLabel>()->text, c.shown);
+        engine.reset();
+    }
 }
 
 } // namespace
