@@ -80,10 +80,7 @@ protected:
     bool active(const std::string& path) { return obj(path).activeInHierarchy(); }
     /// How many journal entries of `kind` are called `name`.
     int journaled(const std::string& kind, const std::string& name) {
-        int n = 0;
-        for (auto& e : engine->journal().toJson())
-            if (e["kind"] == kind && e["name"] == name) ++n;
-        return n;
+        return journalCount(engine->journal(), kind, name);
     }
 };
 

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "app/game_setup.h"
 #include "platform/engine/engine.h"
+#include "platform/services/journal.h"
 
 namespace pp::test {
 
@@ -21,6 +23,14 @@ inline std::unique_ptr<Engine> makeGameEngine(const std::filesystem::path& conte
     registerGameTypes(engine->registry());
     setUpGame(*engine);
     return engine;
+}
+
+/// How many journal entries of `kind` are called `name`.
+inline int journalCount(const Journal& journal, const std::string& kind, const std::string& name) {
+    int n = 0;
+    for (const auto& e : journal.entries())
+        if (e.kind == kind && e.name == name) ++n;
+    return n;
 }
 
 } // namespace pp::test

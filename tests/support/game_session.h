@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +23,7 @@
 #include "app/game_setup.h"
 #include "platform/engine/engine.h"
 #include "platform/settings/settings.h"
+#include "support/game_engine.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -85,5 +88,23 @@ private:
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<Console> console_;
 };
+
+/// The game's own main scene file, as authored.
+inline nlohmann::json authoredMainScene() {
+    return nlohmann::json::parse(std::ifstream(std::filesystem::path(POCKETPHONE_SOURCE_DIR) /
+                                               "content/scenes/MainScene.json"));
+}
+/// The authored fields of its GameManager (the level list, the panels), or null.
+inline nlohmann::json authoredGameManager() {
+    const nlohmann::json scene = authoredMainScene();
+    for (const auto& o : scene["objects"])
+        for (const auto& c : o.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "GameManager") return c;
+    return nullptr;
+}
+
+inline int journalCount(GameSession& game, const std::string& kind, const std::string& name) {
+    return journalCount(game.engine().journal(), kind, name);
+}
 
 } // namespace pp::test

@@ -11,8 +11,6 @@
 #pragma once
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,14 +36,9 @@ public:
 
     /// The basket level's position in the main scene's level list.
     static int position() {
-        const auto file =
-            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content/scenes/MainScene.json";
-        const auto scene = nlohmann::json::parse(std::ifstream(file));
-        for (const auto& o : scene["objects"])
-            for (const auto& c : o.value("components", nlohmann::json::array()))
-                if (c.value("type", "") == "GameManager")
-                    for (std::size_t i = 0; i < c["Levels"].size(); ++i)
-                        if ("/" + c["Levels"][i].get<std::string>() == kLevel) return int(i);
+        const auto levels = authoredGameManager()["Levels"];
+        for (std::size_t i = 0; i < levels.size(); ++i)
+            if ("/" + levels[i].get<std::string>() == kLevel) return int(i);
         ADD_FAILURE() << kLevel << " is not in the level list";
         return 0;
     }

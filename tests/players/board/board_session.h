@@ -32,12 +32,4 @@ inline std::string startBoardLevel(GameSession& game) {
     return copy.path();
 }
 
-/// Counts journal entries of a kind and name.
-inline int journalCount(GameSession& game, const std::string& kind, const std::string& name) {
-    int n = 0;
-    for (const auto& entry : game.engine().journal().entries())
-        if (entry.kind == kind && entry.name == name) ++n;
-    return n;
-}
-
 } // namespace pp::test

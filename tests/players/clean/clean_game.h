@@ -44,16 +44,9 @@ public:
 private:
     void findPaths() {
         // where the game's own scene puts the clean level and the rating prompt
-        const std::filesystem::path real =
-            std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content/scenes/MainScene.json";
-        const Json scene = readJson(real);
-        for (auto& o : scene["objects"])
-            if (o.value("name", "") == "Managers")
-                for (const auto& c : o["components"])
-                    if (c.value("type", "") == "GameManager") {
-                        level = "/" + c["Levels"][1].get<std::string>();
-                        rating = "/" + c["rating"].get<std::string>();
-                    }
+        const Json gm = authoredGameManager();
+        level = "/" + gm["Levels"][1].get<std::string>();
+        rating = "/" + gm["rating"].get<std::string>();
     }
 
 public:
@@ -134,10 +127,6 @@ public:
     static std::string idOf(const Json& ref) { return std::to_string(ref.get<long long>()); }
 
 private:
-    static Json readJson(const std::filesystem::path& p) {
-        std::ifstream in(p);
-        return Json::parse(in);
-    }
     static bool layerHasDirt(const Json& node) {
         for (auto& c : node["components"])
             if (c == "DirtLayer") return true;

@@ -45,11 +45,7 @@ TEST(LockPlayer, AWrongDotFailsOnceAndOffersARestart) {
     playLock(game, "/Levels/Lock1", 1);
     EXPECT_TRUE(game.fields("/Levels/Lock1/Dots", "Lock")["fail"].get<bool>());
     EXPECT_TRUE(game.run("get /Levels/Lock1/UI/RestartButton")["object"]["activeInHierarchy"]);
-    int failed = 0;
-    const auto journal = game.run("journal")["journal"];
-    for (auto& e : journal)
-        if (e.value("kind", "") == "publisher" && e.value("name", "") == "levelFailed") ++failed;
-    EXPECT_EQ(failed, 1);
+    EXPECT_EQ(journalCount(game, "publisher", "levelFailed"), 1);
     EXPECT_EQ(game.storedInt("currentLevelText"), 0) << "a failure counts no level";
     game.run("tap /Levels/Lock1/UI/RestartButton");
     game.step();

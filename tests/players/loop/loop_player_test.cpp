@@ -18,23 +18,28 @@ namespace {
 
 using Json = nlohmann::json;
 
+/// Whether the level object at `level` (a path) holds a `kind` component, on itself or
+/// below it; `activeOnly`: on an object active in the hierarchy.
+bool holds(GameSession& game, const std::string& level, const std::string& kind, bool activeOnly) {
+    const Json ids = game.run("find type " + kind)["ids"];
+    for (const auto& id : ids) {
+        const Json o = game.run("get " + id.dump())["object"];
+        const std::string path = o["path"];
+        if ((path == level || path.rfind(level + "/", 0) == 0) &&
+            (!activeOnly || o["activeInHierarchy"].get<bool>()))
+            return true;
+    }
+    return false;
+}
+
 /// The active level object's path and the mini-game component that tells its kind.
 std::pair<std::string, std::string> activeLevel(GameSession& game) {
     const Json levels = game.run("tree /Levels")["tree"]["children"];
     for (const auto& level : levels)
         if (level["activeInHierarchy"].get<bool>()) {
             const std::string path = level["path"].get<std::string>();
-            for (const char* kind : {"Lock", "CleanMobile", "Basket", "Board", "DialogueParser"}) {
-                // the kind's component inside this level
-                const Json ids = game.run("find type " + std::string(kind))["ids"];
-                for (const auto& id : ids) {
-                    const Json o = game.run("get " + id.dump())["object"];
-                    if (o["activeInHierarchy"].get<bool>() &&
-                        (o["path"] == path ||
-                         o["path"].get<std::string>().rfind(path + "/", 0) == 0))
-                        return {path, kind};
-                }
-            }
+            for (const char* kind : {"Lock", "CleanMobile", "Basket", "Board", "DialogueParser"})
+                if (holds(game, path, kind, true)) return {path, kind};
             return {path, ""};
         }
     return {"", ""};
@@ -45,12 +50,7 @@ bool levelOf(GameSession& game, int position, const std::string& kind) {
     const Json list = game.fields("/Managers", "GameManager")["Levels"];
     const std::string level =
         game.run("get " + list[std::size_t(position)].dump())["object"]["path"];
-    const Json ids = game.run("find type " + kind)["ids"];
-    for (const auto& id : ids) {
-        const std::string path = game.run("get " + id.dump())["object"]["path"];
-        if (path == level || path.rfind(level + "/", 0) == 0) return true;
-    }
-    return false;
+    return holds(game, level, kind, false);
 }
 
 /// Taps the first active object named `name` (the win screen's way on).

@@ -119,8 +119,8 @@ Sequence Lock::showPattern(std::vector<int> shown) {
 void Lock::frame() {
     Engine& e = engine();
     const Input& input = e.input();
-    Camera* camera = Camera::findMain(e.scene());
-    if (input.pointerHeld() && CanGo && camera) {
+    Camera* camera = input.pointerHeld() && CanGo ? Camera::findMain(e.scene()) : nullptr;
+    if (camera) {
         Vec3 pointer = camera->screenToWorld(input.pointerPosition());
         pointer.z = 0;
         // a finger on a panel over the lock (settings, a result screen) draws nothing

@@ -132,8 +132,8 @@ void DirtyPhone::frame() {
     if (clean) return;
     Engine& e = engine();
     const Input& input = e.input();
-    Camera* camera = Camera::findMain(e.scene());
-    if (!input.pointerHeld() || !camera) {
+    Camera* camera = input.pointerHeld() ? Camera::findMain(e.scene()) : nullptr;
+    if (!camera) {
         endStroke();
         return;
     }

@@ -66,12 +66,7 @@ protected:
             engine->runFrame(1.f / 60);
         ASSERT_TRUE(lock->CanGo);
     }
-    int failures() {
-        int n = 0;
-        for (auto& e : engine->journal().toJson())
-            if (e["name"] == "levelFailed") ++n;
-        return n;
-    }
+    int failures() { return journalCount(engine->journal(), "publisher", "levelFailed"); }
 };
 
 TEST_F(LockRules, AStoredKeyPastTheListDrawsAnyButTheLastPattern) {
