@@ -60,6 +60,9 @@ public:
     /// validator and tests. Errors are appended.
     std::unique_ptr<GameObject> parseObjectFile(const std::string& relativePath,
                                                 std::vector<ContentError>& errors);
+    /// Parses one scene file into a prototype that is not kept (the formatter, tests).
+    std::unique_ptr<ScenePrototype> parseSceneFile(const std::string& relativePath,
+                                                   std::vector<ContentError>& errors);
     /// Loads every file of the content folder and returns every error (the validator).
     std::vector<ContentError> validateAll();
 
