@@ -178,7 +178,7 @@ private:
     void readTransform(const Json& j, GameObject& o, ReadContext& ctx);
     void readComponents(const Json& j, GameObject& o, ReadContext& ctx);
     void readComponentFields(const Json& j, Component& c, ReadContext& ctx);
-    void dropPendingOf(const GameObject& removed);
+    void dropPendingOf(const GameObject& removed); // and its origins
     void dropPendingOf(const Component& removed);
 
     Engine& engine_;
@@ -189,6 +189,9 @@ private:
     // each included file is read once per load, whatever the number of its includes
     std::map<std::string, std::optional<Json>> included_;
     const Component* reading_ = nullptr; // the component whose fields are being read
+
+public:
+    IncludeOrigins* origins = nullptr; // filled when given
 
 public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
@@ -390,6 +393,8 @@ std::unique_ptr<GameObject> Loader::include(const Json& j, ReadContext& ctx,
     if (auto o = j.find("overrides"); o != j.end()) {
         ReadContext::Step s(ctx, "overrides");
         applyOverrides(*o, *root, path, ctx);
+    } else if (origins) {
+        (*origins)[root.get()] = {path, scope->fileNames[0]};
     }
     return root;
 }
@@ -448,6 +453,11 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
         targets.push_back({&it.key(), &*it, o});
     }
 
+    // a varied object is no longer as its file has it, nor is an include around it
+    if (origins)
+        for (const Target& t : targets)
+            for (GameObject* o = t.object; o; o = o == &root ? nullptr : o->parent())
+                origins->erase(o);
     std::vector<Component*> removeComponents;
     for (const Target& t : targets) {
         if (t.value->is_null()) continue;
@@ -509,6 +519,7 @@ void Loader::dropPendingOf(const Component& removed) {
 }
 
 void Loader::dropPendingOf(const GameObject& removed) {
+    if (origins) origins->erase(&removed);
     for (std::size_t i = 0; i < removed.componentCount(); ++i)
         dropPendingOf(*removed.component(i));
     for (std::size_t i = 0; i < removed.childCount(); ++i)
@@ -647,9 +658,11 @@ std::optional<Json> Content::readJson(const std::string& relativePath,
 
 std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, const Json& j,
                                                     const std::string& file,
-                                                    std::vector<ContentError>& errors) {
+                                                    std::vector<ContentError>& errors,
+                                                    IncludeOrigins* origins) {
     std::size_t before = errors.size();
     Loader loader(engine_, *this, errors);
+    loader.origins = origins;
     auto scope = std::make_shared<Scope>();
     auto ctx = loader.context(file, scope);
     auto proto = std::make_unique<ScenePrototype>();
@@ -702,10 +715,17 @@ const ScenePrototype* Content::scene(const std::string& name) {
 
 std::unique_ptr<GameObject> Content::parseObjectFile(const std::string& relativePath,
                                                      std::vector<ContentError>& errors) {
+    return parseObject(relativePath, errors, nullptr);
+}
+
+std::unique_ptr<GameObject> Content::parseObject(const std::string& relativePath,
+                                                 std::vector<ContentError>& errors,
+                                                 IncludeOrigins* origins) {
     std::size_t before = errors.size();
     auto j = readJson(relativePath, errors);
     if (!j) return nullptr;
     Loader loader(engine_, *this, errors);
+    loader.origins = origins;
     auto scope = std::make_shared<Scope>();
     auto ctx = loader.context(relativePath, scope);
     std::vector<std::string> stack{relativePath};
@@ -820,10 +840,16 @@ std::vector<ContentError> Content::validateAll() {
                         errors.push_back(
                             {"remote-config.json", "/" + it.key(), "expected an integer"});
         }
-    // authoring rules of the components (Describe::check), once a file has parsed cleanly
-    auto checkTree = [&](const GameObject& root, const std::string& file) {
-        std::function<void(const GameObject&, const std::string&)> walk =
-            [&](const GameObject& o, const std::string& path) {
+    // authoring rules of the components (Describe::check), once a file has parsed cleanly;
+    // inside an unvaried include, against the included file (repeats are dropped below)
+    IncludeOrigins origins;
+    auto checkTree = [&](const GameObject& root, const std::string& rootFile) {
+        std::function<void(const GameObject&, std::string, std::string)> walk =
+            [&](const GameObject& o, std::string path, std::string file) {
+                if (auto it = origins.find(&o); it != origins.end()) {
+                    file = it->second.file;
+                    path = it->second.name;
+                }
                 for (std::size_t i = 0; i < o.componentCount(); ++i) {
                     Component* c = o.component(i);
                     if (!c->type().check) continue;
@@ -834,20 +860,25 @@ std::vector<ContentError> Content::validateAll() {
                             {file, "object \"" + path + "\", " + c->type().name, std::move(p)});
                 }
                 for (std::size_t i = 0; i < o.childCount(); ++i)
-                    walk(*o.child(i), path + "/" + o.child(i)->name());
+                    walk(*o.child(i), path + "/" + o.child(i)->name(), file);
             };
-        walk(root, root.name());
+        walk(root, root.name(), rootFile);
     };
     for (auto& f : jsonFiles("scenes", false)) {
         if (auto j = readJson(f, errors))
-            if (auto proto = parseScene(fs::path(f).stem().string(), *j, f, errors))
+            if (auto proto = parseScene(fs::path(f).stem().string(), *j, f, errors, &origins))
                 for (const auto& root : proto->roots)
                     checkTree(*root, f);
+        origins.clear();
     }
-    for (auto& f : jsonFiles("levels", true))
-        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
-    for (auto& f : jsonFiles("templates", false))
-        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
+    for (auto& f : jsonFiles("levels", true)) {
+        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
+        origins.clear();
+    }
+    for (auto& f : jsonFiles("templates", false)) {
+        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
+        origins.clear();
+    }
     for (auto& [folder, typeName] : registry_.assetFolders()) {
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->createRecord) {

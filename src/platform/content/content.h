@@ -35,6 +35,15 @@ namespace pp {
 
 class Engine;
 
+/// Where an object of a parsed tree was included from: the file and its root's name there.
+/// Kept for includes without overrides, so that the validator reports a rule broken inside
+/// such a file once, against that file (a varied copy is checked in the file that varies it).
+struct IncludeOrigin {
+    std::string file;
+    std::string name;
+};
+using IncludeOrigins = std::map<const GameObject*, IncludeOrigin>;
+
 struct ScenePrototype {
     std::string name;
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -81,7 +90,11 @@ private:
     void* loadAsset(const std::string& path, const TypeInfo& type, std::type_index t);
     std::unique_ptr<ScenePrototype> parseScene(const std::string& name, const Json& j,
                                                const std::string& file,
-                                               std::vector<ContentError>& errors);
+                                               std::vector<ContentError>& errors,
+                                               IncludeOrigins* origins = nullptr);
+    std::unique_ptr<GameObject> parseObject(const std::string& relativePath,
+                                            std::vector<ContentError>& errors,
+                                            IncludeOrigins* origins);
 
     Engine& engine_;
     Registry& registry_;

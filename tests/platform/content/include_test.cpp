@@ -18,7 +18,10 @@ public:
         d.type("Caption")
             .authored("text", &Caption::text)
             .authored("size", &Caption::size)
-            .authored("target", &Caption::target);
+            .authored("target", &Caption::target)
+            .check([](const Caption& c, std::vector<std::string>& problems) {
+                if (c.text == "bad") problems.push_back("a caption may not say \"bad\"");
+            });
     }
 };
 
@@ -227,6 +230,31 @@ TEST(Include, AnErrorInAFileIncludedManyTimesIsReportedOnce) {
     }
     EXPECT_EQ(broken, 1) << "included three times and checked as a level of its own";
     EXPECT_EQ(missing, 1);
+}
+
+TEST(Include, ABrokenRuleInsideAFileIncludedManyTimesIsReportedOnceAgainstThatFile) {
+    Fixture f;
+    f.t.content.write("levels/sign.json", R"({"name": "Sign", "children": [
+        {"name": "Text", "components": [{"type": "Caption", "text": "bad"}]},
+        {"name": "Note", "components": [{"type": "Caption", "text": "fine"}]}]})");
+    Engine& engine = f.start(R"({"objects": [{"name": "Levels", "children": [
+        {"include": "levels/sign.json", "name": "S1"},
+        {"include": "levels/sign.json", "name": "S2"},
+        {"include": "levels/sign.json", "name": "S3"},
+        {"include": "levels/sign.json", "name": "Mended",
+         "overrides": {"Text": {"Caption": {"text": "good"}}}},
+        {"include": "levels/sign.json", "name": "Worse",
+         "overrides": {"Note": {"Caption": {"text": "bad"}}}}]}]})");
+    std::vector<std::string> lines;
+    for (auto& e : engine.content().validateAll())
+        lines.push_back(e.text());
+    EXPECT_EQ(
+        lines,
+        (std::vector<std::string>{
+            R"(levels/sign.json: at object "Sign/Text", Caption: a caption may not say "bad")",
+            R"(scenes/Main.json: at object "Levels/Worse/Text", Caption: a caption may not say "bad")",
+            R"(scenes/Main.json: at object "Levels/Worse/Note", Caption: a caption may not say "bad")"}))
+        << "unvaried copies and the file itself: once; a varied copy in the file that varies it";
 }
 
 } // namespace
