@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(options.dataDir);
         for (const auto& e : report.errors)
             std::cout << e.text() << '\n';
-        std::cout << report.changed.size() << " file(s) rewritten, "
-                  << report.linesBefore - report.linesAfter << " line(s) fewer\n";
+        std::cout << report.changed.size() << " file(s) rewritten; the covered files hold "
+                  << report.linesAfter << " lines (" << report.linesBefore << " before)\n";
         return report.errors.empty() ? 0 : 1;
     }
     if (*validate) {

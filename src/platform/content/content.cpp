@@ -485,7 +485,10 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
                           it.key() + " (its components: " + componentNames(*t.object) + ")");
                 continue;
             }
-            if (it->is_null())
+            if (it->is_object() && it->contains("type")) {
+                ReadContext::Step st(ctx, "type");
+                ctx.error("the key names the component's type: \"type\" is not a field");
+            } else if (it->is_null())
                 removeComponents.push_back(c);
             else if (!it->is_object())
                 expectError(ctx, "an object of " + it.key() + " fields, or null to remove it", *it);

@@ -3,6 +3,7 @@
 // loading to the same objects.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
@@ -166,6 +167,43 @@ TEST(Format, CoversRecordsButLeavesBrokenFilesTheDialogueGraphsAndProjectAsTheyA
     EXPECT_EQ(f.read("notes/a.json"), "{\n  \"text\": \"hi\"\n}\n");
     EXPECT_EQ(f.read("dialogues/EN/hello.json"), graph) << "written by `dialogues build`";
     EXPECT_EQ(f.read("project.json"), project);
+}
+
+// ---- from the shell ----
+
+std::pair<std::string, int> runProgram(const std::string& args, const TempDir& work) {
+    const char* b = std::getenv("POCKETPHONE_BIN");
+    const fs::path out = work.path() / "out.txt";
+    const std::string cmd = std::string(b ? b : "pocketphone") + " " + args + " > " + out.string() +
+                            " 2>" + (work.path() / "err.txt").string();
+    const int rc = std::system(cmd.c_str());
+    std::ifstream in(out);
+    return {std::string(std::istreambuf_iterator<char>(in), {}), WEXITSTATUS(rc)};
+}
+
+TEST(Format, ValidateWarnsAboutAFileNotInCanonicalFormAndFormatMendsIt) {
+    TempDir content, work;
+    content.write("project.json", "{}");
+    content.write("scenes/MainScene.json", R"({"objects": [{"name": "A", "active": true}]})");
+    const std::string dir = content.path().string();
+
+    auto [warned, rc] = runProgram("validate " + dir, work);
+    EXPECT_EQ(rc, 0) << "a warning is not an error:\n" << warned;
+    EXPECT_NE(warned.find("warning: scenes/MainScene.json: not in canonical form"),
+              std::string::npos)
+        << warned;
+
+    auto [formatted, formatRc] = runProgram("format " + dir, work);
+    EXPECT_EQ(formatRc, 0) << formatted;
+    EXPECT_NE(formatted.find("1 file(s) rewritten"), std::string::npos) << formatted;
+    auto [clean, cleanRc] = runProgram("validate " + dir, work);
+    EXPECT_EQ(cleanRc, 0);
+    EXPECT_EQ(clean.find("canonical"), std::string::npos) << clean;
+
+    content.write("levels/broken.json", R"({"name": 3})");
+    auto [refused, refusedRc] = runProgram("format " + dir, work);
+    EXPECT_EQ(refusedRc, 1);
+    EXPECT_NE(refused.find("levels/broken.json: at /name"), std::string::npos) << refused;
 }
 
 // ---- the shipped content ----
