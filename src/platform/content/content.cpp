@@ -1,6 +1,7 @@
 // Content files into prototypes. Index:
-//   [SECTION] Loader   JSON objects into detached trees; includes; references resolved
-//                      at the end of a file (paths within it, "template:Name")
+//   [SECTION] Loader   JSON objects into detached trees; includes and their overrides;
+//                      references resolved at the end of a file (paths within it,
+//                      "template:Name"), an included file's before its overrides apply
 //   [SECTION] Content  the caches (scenes, templates, assets), JSON reading with line and
 //                      column in errors, and the validator
 #include "platform/content/content.h"
@@ -191,10 +192,9 @@ private:
     const Component* reading_ = nullptr; // the component whose fields are being read
 
 public:
-    IncludeOrigins* origins = nullptr; // filled when given
-
-public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
+    /// Filled, when given, with the roots of includes without overrides.
+    IncludeOrigins* origins = nullptr;
 };
 
 constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer", "active",
@@ -314,7 +314,7 @@ std::string includePathProblem(const std::string& path) {
 
 // The keys an override may give an object besides its components by type.
 constexpr std::string_view kOverrideOwnKeys[] = {
-    "name", "tag", "layer", "active", "position", "scale", "keepAcrossLoads", "rotation"};
+    "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale"};
 
 bool isOwnOverrideKey(std::string_view key) {
     for (auto k : kOverrideOwnKeys)
