@@ -393,8 +393,9 @@ std::map<std::string, std::pair<Kind, const TypeInfo*>> coveredFiles(Engine& eng
         std::set<std::string> named;
         collectIncludes(*j, named);
         for (const auto& n : named)
-            if (seen.insert(n).second && engine.content().exists(n) && !n.starts_with("/") &&
-                n.find("..") == std::string::npos) {
+            // an include leaving the folder is refused by the loader: not even looked at
+            if (seen.insert(n).second && !n.starts_with("/") && n.find("..") == std::string::npos &&
+                engine.content().exists(n)) {
                 files[n] = {Kind::Object, nullptr};
                 queue.push_back(n);
             }
