@@ -23,6 +23,8 @@ void ShellControls::late() {
     // the cards' frame hooks ran before this; the pointer of the next frame sees the answer
     covered = coveredFrame_ == engine().clock().frame();
     if (group_) group_->catchesPointer = !covered;
+    for (const Ref<FadeGroup>& fade : fades)
+        if (fade) fade->groupAlpha = covered ? coveredAlpha : 1.f;
 }
 
 void ResultCard::frame() {

@@ -6,21 +6,27 @@
 // ResultCard marks the root of a result screen; each frame it runs (its object active) it
 // tells the scene's ShellControls. ShellControls sits on the object holding the shell's
 // controls, beside a FadeGroup, and in its late hook lets the pointer through that group
-// only when no card ran in the frame. Nothing is stored; a scene load starts uncovered.
+// only when no card ran in the frame; the controls it lists in `fades` (the skip and the
+// gift: buttons that would otherwise look ready) are drawn faded meanwhile. The top bar
+// stays bright: a win's gain flies onto its counter. Nothing is stored; a scene load
+// starts uncovered.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/scene/component.h"
 #include "platform/scene/field_traits.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/fade_group.h"
 
 namespace pp {
 
-class FadeGroup;
-
 class ShellControls final : public Component {
 public:
+    // ---- authored ----
+    std::vector<Ref<FadeGroup>> fades; // drawn at coveredAlpha while a card is shown
+    float coveredAlpha = 0.4f;
     // ---- runtime ----
     bool covered = false; // a result card was shown in the last frame
 
@@ -31,7 +37,10 @@ public:
     void coverThisFrame();
 
     static void describe(Describe<ShellControls>& d) {
-        d.type("ShellControls").runtime("covered", &ShellControls::covered);
+        d.type("ShellControls")
+            .authored("fades", &ShellControls::fades)
+            .authored("coveredAlpha", &ShellControls::coveredAlpha)
+            .runtime("covered", &ShellControls::covered);
     }
 
 private:

@@ -22,6 +22,14 @@
 namespace pp::test {
 namespace {
 
+/// Screenshots for a person to look over: "screens/" in the test's folder of the build
+/// (CTest runs each test there).
+std::filesystem::path shotsFolder() {
+    auto dir = std::filesystem::current_path() / "screens";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
 int skipVideos(GameSession& g) {
     int n = 0;
     for (const auto& e : g.engine().journal().entries())
@@ -60,10 +68,13 @@ TEST(ResultCard, TheShellUnderAShownCardTakesNoTouches) {
         EXPECT_EQ(skipVideos(g), 0) << "a skip under the card plays no video";
         EXPECT_FALSE(active(g, "/Overlay/Settings"));
         EXPECT_EQ(g.storedInt("giftDay"), 0) << "the gift stays shut";
+        EXPECT_NEAR(g.fields("/Canvas/SkipButton", "FadeGroup")["alpha"].get<float>(), 0.4f, 1e-4)
+            << "drawn faded, not ready to tap";
         card->setActive(false);
         g.step(2);
     }
     // with the cards gone, the same taps act
+    EXPECT_NEAR(g.fields("/Canvas/SkipButton", "FadeGroup")["alpha"].get<float>(), 1, 1e-4);
     g.run("tap /Canvas/SkipButton");
     EXPECT_EQ(skipVideos(g), 1);
 }
@@ -81,6 +92,7 @@ TEST(SpecialLevel, TheOfferWaitsForTheWinCardToGo) {
     g.step(2); // the reload, then its first frame
     g.step(30);
     EXPECT_TRUE(active(g, "/Overlay/SpecialLevel"));
+    g.run("screenshot " + (shotsFolder() / "special_after_win_EN_1080x1920.png").string());
     EXPECT_NEAR(e.scene().findByPath("/Overlay/SpecialLevel/Card")->localScale().x, 1, 1e-3);
     for (ResultCard* c : e.scene().findComponents<ResultCard>())
         ADD_FAILURE() << "a result card is shown: " << c->object().path();
@@ -131,6 +143,22 @@ TEST(OverlayPanels, TheCardScalesWhileTheDimOnlyFades) {
         const auto gone = g.tryRun("get " + std::string(c.panel));
         EXPECT_TRUE(!gone.value("ok", false) || !gone["object"]["activeInHierarchy"].get<bool>());
     }
+}
+
+TEST(RatingPanel, TheCloseButtonKeepsClearOfTheTitle) {
+    GameSession g;
+    g.settings().setInt("currentLevel", 1); // the clean level: its win asks for a rating
+    g.start();
+    g.step();
+    g.run("call " + authoredGameManager()["Levels"][1].get<std::string>().insert(0, "/") +
+          " CleanMobile Win");
+    g.step(40);
+    const std::string rating = "/" + authoredGameManager()["rating"].get<std::string>();
+    const auto title = g.run("screen " + rating + "/Card/Title");
+    const auto close = g.run("screen " + rating + "/Card/Close");
+    // the title's rectangle holds its text (it shrinks to fit), so clear rectangles suffice
+    EXPECT_LT(title["max"][0].get<float>(), close["min"][0].get<float>());
+    g.run("screenshot " + (shotsFolder() / "rating_EN_1080x1920.png").string());
 }
 
 TEST(DailyGift, FollowersOnceADayKeptAcrossRestarts) {
@@ -187,7 +215,7 @@ TEST(FollowerChange, FloatsAwayAndFadesWithinASecond) {
     }
 }
 
-TEST(TopBar, StaysOnTallAndWidePhones) {
+TEST(TopBar, StaysOnTallAndWidePhonesAndTheLockScreenInsideThePhone) {
     for (Vec2i screen :
          {Vec2i{1080, 1920}, Vec2i{1080, 2340}, Vec2i{1080, 2400}, Vec2i{1536, 2048}}) {
         SCOPED_TRACE(std::to_string(screen.x) + "x" + std::to_string(screen.y));
@@ -202,6 +230,14 @@ TEST(TopBar, StaysOnTallAndWidePhones) {
             EXPECT_GE(a["min"][0].get<float>(), 0) << part;
             EXPECT_LE(a["max"][0].get<float>(), float(screen.x)) << part;
         }
+        g.run("screenshot " + (shotsFolder() / ("topbar_" + std::to_string(screen.x) + "x" +
+                                                std::to_string(screen.y) + ".png"))
+                                  .string());
+        // the first level's lock screen keeps inside the drawn phone's screen, under its bezel
+        const auto padlock = g.run("screen /Levels/Lock1/UI/Padlock");
+        const auto phone = g.run("screen /Phone");
+        const float bezel = 28 * float(screen.y) / 1920;
+        EXPECT_LE(padlock["max"][1].get<float>(), phone["max"][1].get<float>() - bezel);
         const auto pill = g.run("screen /Canvas/TopBar/FollowerDisplay");
         const auto gear = g.run("screen /Canvas/TopBar/SettingsButton");
         EXPECT_LT(pill["max"][0].get<float>(), gear["min"][0].get<float>());
