@@ -192,13 +192,13 @@ void ChatElement::UpdateLayout() {
     textRect->setRectSize({wrapWidth, float(engine().options().screen.y)});
     text->layOutNow();
     // the laid-out size is what is drawn (shaped at the canvas's scale, in the script's own
-    // line height); a unit of slack keeps the lines from wrapping again at the hugging width
+    // line height). The text keeps the width it was wrapped at, so it is not laid out again
+    // when drawn; left-aligned from the bubble's left, its lines end within the bubble.
     const Vec2 laid = text->textSize();
-    const float w = std::min(wrapWidth, std::ceil(GetTextWidth(*text)) + 1);
+    const float w = std::min(wrapWidth, std::ceil(GetTextWidth(*text)));
     const float h = std::ceil(laid.y);
-    textRect->setRectSize({w, h});
-    // the text stands against the bubble's top right corner, clear of the tail
-    textRect->setAnchoredPosition({-(sidePadding + (left_ ? 0 : tail)), -endPadding});
+    textRect->setRectSize({wrapWidth, h});
+    textRect->setAnchoredPosition({sidePadding + (left_ ? tail : 0), -endPadding});
     const Vec2 bubbleSize{w + 2 * sidePadding + tail, h + 2 * endPadding};
     if (backGround)
         if (auto* bubble = backGround->object().getComponent<UiRect>())

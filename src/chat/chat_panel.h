@@ -133,7 +133,9 @@ public:
     void ScrollCellContent(const ChatElementInfo& info);
     void UpdateSize(int textWidth, int photoSize);
     /// Sizes text, bubble and cell from the text as laid out: a bubble as wide as the
-    /// text's widest line (wrapping at the widest bubble) and as tall as its lines.
+    /// text's widest line (wrapping at the widest bubble) and as tall as its lines. The
+    /// text's rectangle hangs from the bubble's top left corner (as the cell template
+    /// anchors it), past the tail of a contact's bubble; its text is left-aligned.
     void UpdateLayout();
     /// The label's laid-out text width.
     static float GetTextWidth(TextLabel& label);

@@ -29,7 +29,8 @@ struct ChatPanelTest : UiTest {
                                                    std::to_string(photo) +
                                                    R"(]}, {"type": "UiImage"}]},
             {"name": "Bubble", "components": [{"type": "UiRect"}, {"type": "UiImage"}],
-             "children": [{"name": "Text", "components": [{"type": "UiRect"},
+             "children": [{"name": "Text", "components": [{"type": "UiRect",
+                "anchorFrom": [0, 1], "anchorTo": [0, 1], "pivot": [0, 1]},
                 {"type": "TextLabel", "fontSize": 20}]}]}]})");
         start();
         registerChatTypes(engine().registry());
@@ -66,14 +67,14 @@ TEST_F(ChatPanelTest, BubblesHugTheirLaidOutTextWithPadding) {
         float photo;
         float textW, textH, cellH;
     } cases[] = {
-        // one line of 11 glyphs, a unit of slack; 25 high (1.25 sizes)
-        {"Hello there", true, 120, 111, 25, 120},
+        // one line of 11 glyphs; 25 high (1.25 sizes)
+        {"Hello there", true, 120, 110, 25, 120},
         // two lines, the widest 39 glyphs
-        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", false, 120, 391,
+        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", false, 120, 390,
          50, 120},
         // a word longer than a line is cut at the wrapping width: three lines
         {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
-         true, 60, 391, 75, 115},
+         true, 60, 390, 75, 115},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -82,14 +83,15 @@ TEST_F(ChatPanelTest, BubblesHugTheirLaidOutTextWithPadding) {
         frames(1);
         GameObject& cell = lastCell();
         GameObject& bubble = *cell.findChild("Bubble");
-        EXPECT_NEAR(size(bubble, "Text").x, c.textW, 0.01);
+        // the text keeps the width it wrapped at; the bubble hugs its widest line
+        EXPECT_NEAR(size(bubble, "Text").x, 398, 0.01);
         EXPECT_NEAR(size(bubble, "Text").y, c.textH, 0.01);
         EXPECT_NEAR(size(bubble, nullptr).x, c.textW + 2 * 28 + 8, 0.01);
         EXPECT_NEAR(size(bubble, nullptr).y, c.textH + 2 * 20, 0.01);
         EXPECT_NEAR(size(cell, nullptr).y, c.cellH, 0.01);
-        // the text stands off the bubble's top right corner, past the tail on the right
+        // the text hangs from the bubble's top left corner, past the tail on the left
         const Vec2 at = bubble.findChild("Text")->getComponent<UiRect>()->anchoredPosition();
-        EXPECT_NEAR(at.x, c.left ? -28 : -36, 0.01);
+        EXPECT_NEAR(at.x, c.left ? 36 : 28, 0.01);
         EXPECT_NEAR(at.y, -20, 0.01);
     }
 }
