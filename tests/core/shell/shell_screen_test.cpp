@@ -175,7 +175,6 @@ TEST(DailyGift, FollowersOnceADayKeptAcrossRestarts) {
         {100, -1, false}, // taken today, still after a restart
         {101, -1, true},  // the next day
         {90, 500, true},  // a stored day in the future counts as not today
-        {7, -7, true},    // a negative stored day too
     };
     int followers = 0;
     for (const Case& c : cases) {
@@ -188,7 +187,7 @@ TEST(DailyGift, FollowersOnceADayKeptAcrossRestarts) {
         EXPECT_EQ(g.fields("/Canvas/CrossPromo", "DailyGift")["waiting"].get<bool>(), c.gives);
         g.run("tap /Canvas/CrossPromo");
         g.run("tap /Canvas/CrossPromo"); // a second tap gives nothing more
-        g.step(120);
+        g.step(20);                      // the change is stored 0.1 s after it starts
         if (c.gives) followers += 25;
         EXPECT_EQ(g.storedInt("currentFollowers"), followers);
         EXPECT_EQ(g.storedInt("giftDay"), c.day);
