@@ -43,7 +43,7 @@ double lineWorth(const std::array<int, 4>& line) {
     }
     // a monotone line pays nothing for its steps; a zigzag pays for the smaller direction
     return kLineBase + 270.0 * empty + 700.0 * merges - 47.0 * std::min(falling, rising) -
-           11.0 * weight;
+           5.0 * weight;
 }
 
 Packed rows(Packed b, const std::vector<std::uint16_t>& table) {

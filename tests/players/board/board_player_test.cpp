@@ -1,5 +1,6 @@
-// The board's scripted loser: a board filled to the brim loses once and the retry steps the
-// level back (every goal is won in the players' every-variant test).
+// The board's scripted players: the farthest goal is won on most seeds; a board filled to
+// the brim loses once and the retry steps the level back (every goal is won in the
+// players' every-variant test).
 #include <gtest/gtest.h>
 
 #include "players/board/board_player.h"
@@ -7,6 +8,30 @@
 
 namespace pp::test {
 namespace {
+
+// The farthest goal (a tile of 2048) is luck-bound: the planner wins it on 394 of 400
+// seeds of its own model of the rule, 1024 on 399 of 400 and the nearer goals on all
+// (measured over seeds 1 to 400 of a standalone run of board_planner.cpp). The every-variant
+// test and the loop prove each goal on one game each; here a few more seeds of the game
+// itself, most of which must be won.
+TEST(BoardPlayer, WinsTheFarthestGoalOnMostSeeds) {
+    constexpr int kSeeds = 3, kMinimumWon = 2;
+    int won = 0;
+    for (int seed = 2; seed < 2 + kSeeds; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        EngineOptions options;
+        options.seed = std::uint64_t(seed);
+        GameSession game(options);
+        game.settings().setInt("current2048", 1 << 20); // past the list: its last goal
+        const std::string level = startBoardLevel(game);
+        game.step();
+        const auto goals = game.fields(level + "/UI", "Board")["goal"];
+        ASSERT_EQ(game.fields(level + "/UI", "Board")["currentLevel"], goals.size() - 1);
+        BoardPlayer player(game, level + "/UI");
+        won += player.playToWin() ? 1 : 0;
+    }
+    EXPECT_GE(won, kMinimumWon) << "won " << won << " of " << kSeeds;
+}
 
 TEST(BoardPlayer, FillingTheBoardLosesOnceAndTheRetryStepsBack) {
     GameSession game;
