@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "players/board/board_planner.h"
 #include "players/kind_player.h"
@@ -74,15 +75,21 @@ public:
         return v;
     }
 
-    /// One finger drag of 90 pixels from the middle of the board, then steps until the
+    /// One finger drag of 90 pixels from the middle of the cells, then steps until the
     /// board takes swipes again (or has ended). The frames are long (0.2 s): a slide
     /// (0.1 s) ends in the swipe's frame, a merge's punch (0.15 s) in the next, and the
     /// new tile comes in the one after, so a swipe costs four frames.
     BoardView swipe(Swipe s) {
         const float dx = s == Swipe::Right ? 90.f : s == Swipe::Left ? -90.f : 0.f;
         const float dy = s == Swipe::Up ? 90.f : s == Swipe::Down ? -90.f : 0.f;
-        const std::string x = std::to_string(540), y = std::to_string(850);
-        const std::string tx = std::to_string(540 + dx), ty = std::to_string(850 + dy);
+        if (!centre_) {
+            // the middle of the cells, where a person puts the finger down
+            const auto cells = game_.fields(path_, "Board")["emptyNodeRect"];
+            centre_ = game_.screenPoint(cells.dump());
+        }
+        const auto [cx, cy] = *centre_;
+        const std::string x = std::to_string(cx), y = std::to_string(cy);
+        const std::string tx = std::to_string(cx + dx), ty = std::to_string(cy + dy);
         game_.run("touch began 0 " + x + " " + y);
         game_.step(1, kFrame);
         game_.run("touch moved 0 " + tx + " " + ty);
@@ -137,7 +144,8 @@ private:
     GameSession& game_;
     std::string path_;
     int swipes_ = 0;
-    std::unique_ptr<BoardPlanner> planner_; // its tables are built on the first plan
+    std::unique_ptr<BoardPlanner> planner_;         // its tables are built on the first plan
+    std::optional<std::pair<float, float>> centre_; // screen pixels, read on the first swipe
 };
 
 /// The board's entry in the players' list: its variants are the entries of its goal list

@@ -49,7 +49,7 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
         EXPECT_EQ(game.storedInt(player.levelKey), last && player.lastRepeats ? v : v + 1);
-        game.step(60 * 3, 1.f / 30); // the win sequence and the follower count
+        game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
     }

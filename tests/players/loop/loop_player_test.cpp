@@ -45,14 +45,14 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
         const KindPlayer* player = kindOf(game, players, level);
         ASSERT_TRUE(player) << level << " has no player of its kind";
         EXPECT_TRUE(player->win(game, level)) << level;
-        game.step(60 * 3, 1.f / 30); // the win sequence and the follower count
+        game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         // the first win at position 1 asks for a rating, before the win screen: five stars
         const Json rating = game.fields(LevelList::kManager, "GameManager")["rating"];
         if (shown(game, rating)) {
             const std::string prompt = game.run("get " + rating.dump())["object"]["path"];
             game.run("tap " + prompt + "/Card/Stars/Star5");
             game.run("tap " + prompt + "/Card/Submit");
-            game.step(60 * 3, 1.f / 30);
+            game.step(30, 0.2f);
         }
         EXPECT_EQ(game.storedInt("currentLevelText"), position + 1) << level << " was won";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10 * (position + 1));
