@@ -79,9 +79,13 @@ public:
     }
     std::string deepJson() {
         const std::size_t depth = 1000 + pick(100000);
-        const Target& t = target();
-        return "set " + t.path + " " + (t.components.empty() ? "X" : oneOf(t.components)) + " x " +
-               std::string(depth, '[') + std::string(depth, ']');
+        const bool inObjects = pick(2);
+        std::string value;
+        for (std::size_t i = 0; i < depth; ++i)
+            value += inObjects ? "{\"a\":" : "[";
+        for (std::size_t i = 0; i < depth; ++i)
+            value += inObjects ? "}" : "]";
+        return setLine(value);
     }
 
 private:
@@ -199,6 +203,18 @@ private:
         }
     }
 
+    // `set` of a field the object's component has, to `value`.
+    std::string setLine(const std::string& value) {
+        const Target& t = target();
+        const std::string c = component(t);
+        const TypeInfo* type = engine_.registry().find(c);
+        const std::string field = type && !type->fields.empty()
+                                      ? type->fields[pick(type->fields.size())].name
+                                      : oneOf(kWords);
+        return "set " + (pick(4) ? t.path : std::to_string(t.id)) + " " + c + " " + field + " " +
+               value;
+    }
+
     // A command that names a live object, a component it has and a field or entry of it.
     std::string valid() {
         const Target& t = target();
@@ -230,14 +246,8 @@ private:
             return "get " + o + (pick(2) ? " " + component(t) : "");
         case 8:
         case 9:
-        case 10: {
-            const std::string c = component(t);
-            const TypeInfo* type = reg.find(c);
-            const std::string field = type && !type->fields.empty()
-                                          ? type->fields[pick(type->fields.size())].name
-                                          : oneOf(kWords);
-            return "set " + o + " " + c + " " + field + " " + jsonValue();
-        }
+        case 10:
+            return setLine(jsonValue());
         case 11:
         case 12: {
             const std::string c = component(t);
