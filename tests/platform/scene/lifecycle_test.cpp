@@ -216,8 +216,8 @@ TEST_F(Lifecycle, ASceneLoadNowDuringAFrameIsRefusedAndLogged) {
     EXPECT_EQ(engine->scene().findByName("FromA"), nullptr);
     bool logged = false;
     for (const auto& e : engine->journal().entries())
-        logged |= e.kind == "log" && e.data.value("text", "").find("requestSceneLoad") !=
-                                         std::string::npos;
+        logged |= e.kind == "log" &&
+                  e.data.value("text", "").find("requestSceneLoad") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_TRUE(engine->loadSceneNow("A")) << "outside a frame it loads";
 }
