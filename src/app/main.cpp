@@ -1,8 +1,9 @@
 // pocketphone: the game. With --headless it runs the real game loop without a window,
 // driven by the automation console (--console) or taking one screenshot (--screenshot).
 // The subcommands are the tools beside it (app/tools.h): `validate` checks every content
-// file, `dialogues build` makes the stored conversation graphs, `events` prints the
-// analytics outbox. main() only parses: each run is one function below.
+// file, `format` rewrites them in canonical form, `dialogues build` makes the stored
+// conversation graphs, `events` prints the analytics outbox. main() only parses: each run is one
+// function below.
 #include <unistd.h>
 
 #include <fstream>
@@ -225,6 +226,10 @@ int main(int argc, char** argv) {
         app.add_subcommand("validate", "check every content file and print every error");
     validate->add_option("CONTENT_DIR", validateDir, "content folder (default: the game's)");
 
+    std::string formatDir;
+    auto* format = app.add_subcommand("format", "rewrite the content files in canonical form");
+    format->add_option("CONTENT_DIR", formatDir, "content folder (default: the game's)");
+
     std::string dialoguesDir;
     auto* dialogues = app.add_subcommand("dialogues", "authoring tools of the conversations");
     dialogues->require_subcommand(1);
@@ -242,6 +247,9 @@ int main(int argc, char** argv) {
     if (*validate)
         return pp::validateContent(folderOr(validateDir, given.contentDir, pp::defaultContentDir()),
                                    std::cout);
+    if (*format)
+        return pp::formatContentFiles(
+            folderOr(formatDir, given.contentDir, pp::defaultContentDir()), std::cout);
     if (*dialoguesBuild)
         return pp::buildDialogueGraphs(
             folderOr(dialoguesDir, given.contentDir, pp::defaultContentDir()), std::cout);

@@ -8,6 +8,7 @@
 #include "app/game_setup.h"
 #include "chat/dialogue_tools.h"
 #include "platform/content/content.h"
+#include "platform/content/format.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_files.h"
 #include "platform/settings/settings.h"
@@ -92,20 +93,29 @@ std::size_t nesting(std::string_view text) {
     return deepest;
 }
 
-} // namespace
-
-int validateContent(const std::filesystem::path& contentDir, std::ostream& out) {
+// The content tools' engine: the game's types, no systems, a settings store in memory.
+std::unique_ptr<Engine> toolEngine(const std::filesystem::path& contentDir) {
     EngineOptions options;
     options.contentDir = contentDir;
     options.quietLog = true;
-    options.memoryStore = true; // validation never touches stored settings
-    Engine engine(options);
-    registerGameTypes(engine.registry());
+    options.memoryStore = true; // the tools never touch stored settings
+    auto engine = std::make_unique<Engine>(options);
+    registerGameTypes(engine->registry());
+    return engine;
+}
+
+} // namespace
+
+int validateContent(const std::filesystem::path& contentDir, std::ostream& out) {
+    const auto tool = toolEngine(contentDir);
+    Engine& engine = *tool;
     int errors = 0;
     for (const auto& e : engine.content().validateAll()) {
         out << e.text() << '\n';
         ++errors;
     }
+    for (const auto& f : formatContent(engine, false).changed)
+        out << "warning: " << f << ": not in canonical form (run `pocketphone format`)\n";
     const auto chat = validateDialogues(engine.content().dir());
     for (const auto& e : chat.errors)
         out << e << '\n';
@@ -120,6 +130,16 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     else
         out << "content is clean\n";
     return errors ? 1 : 0;
+}
+
+int formatContentFiles(const std::filesystem::path& contentDir, std::ostream& out) {
+    const auto tool = toolEngine(contentDir);
+    const FormatReport report = formatContent(*tool, true);
+    for (const auto& e : report.errors)
+        out << e.text() << '\n';
+    out << report.changed.size() << " file(s) rewritten; the covered files hold "
+        << report.linesAfter << " lines (" << report.linesBefore << " before)\n";
+    return report.errors.empty() ? 0 : 1;
 }
 
 int buildDialogueGraphs(const std::filesystem::path& contentDir, std::ostream& out) {

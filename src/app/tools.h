@@ -1,5 +1,5 @@
 // The program's tools beside the game, one function per subcommand of `pocketphone`:
-// `validate`, `dialogues build` and `events`. Each writes its report to `out` and answers
+// `validate`, `format`, `dialogues build` and `events`. Each writes its report to `out` and answers
 // the exit code; none opens a window, a sound or the player's stored settings.
 #pragma once
 
@@ -14,6 +14,10 @@ struct OutboxEvent;
 /// `pocketphone validate [DIR]`: every content error, warnings, then a summary line; 1 when
 /// any error was found. The settings store it needs lives in memory only.
 int validateContent(const std::filesystem::path& contentDir, std::ostream& out);
+
+/// `pocketphone format [DIR]`: every covered content file rewritten in canonical form; 1
+/// when a file could not be read (it is left as it is).
+int formatContentFiles(const std::filesystem::path& contentDir, std::ostream& out);
 
 /// `pocketphone dialogues build [DIR]`: the stored conversation graphs from their sources.
 int buildDialogueGraphs(const std::filesystem::path& contentDir, std::ostream& out);
