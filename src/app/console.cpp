@@ -76,6 +76,16 @@ std::string shownArg(std::string_view s) {
            " bytes)";
 }
 
+// An error from below (a file name, a value) may hold a whole argument: cut to a readable
+// length.
+std::string shortened(std::string message) {
+    constexpr std::size_t kLongest = 1000;
+    if (message.size() > kLongest)
+        message =
+            message.substr(0, kLongest) + "... (" + std::to_string(message.size()) + " bytes)";
+    return message;
+}
+
 template <class T> T number(std::string_view s, std::string_view what) {
     T v{};
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -593,10 +603,10 @@ Json Console::handle(std::string_view line) {
             fail("usage: " + c->usage);
         c->handler(args, ok);
     } catch (const Failure& f) {
-        return {{"ok", false}, {"error", f.message}};
+        return {{"ok", false}, {"error", shortened(f.message)}};
     } catch (const std::exception& e) {
         // a fault below the console: answered, so one line still gets one answer
-        return {{"ok", false}, {"error", std::string("internal error: ") + e.what()}};
+        return {{"ok", false}, {"error", shortened(std::string("internal error: ") + e.what())}};
     }
     return ok;
 }
