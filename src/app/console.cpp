@@ -1,8 +1,9 @@
 #include "app/console.h"
 
 #include <charconv>
+#include <cmath>
 #include <iostream>
-#include <sstream>
+#include <optional>
 #include <vector>
 
 #include "platform/content/content.h"
@@ -18,37 +19,47 @@ namespace pp {
 
 using Json = nlohmann::json;
 
-namespace {
-
-// Splits off whitespace-separated words; `rest` keeps the remainder for commands whose
-// last argument may hold spaces (JSON values, string settings).
-struct Words {
-    std::vector<std::string_view> words;
-    std::vector<std::size_t> offsets;
-    std::string_view line;
-    Words(std::string_view l) : line(l) {
+// Whitespace-separated words of the line; `rest` keeps the remainder from one word on.
+// Arguments are counted from `first`, the first word after the command's name.
+class Console::Args {
+public:
+    explicit Args(std::string_view line) : line_(line) {
         std::size_t i = 0;
-        while (i < l.size()) {
-            while (i < l.size() && std::isspace((unsigned char)l[i]))
+        while (i < line.size()) {
+            while (i < line.size() && std::isspace((unsigned char)line[i]))
                 ++i;
-            if (i >= l.size()) break;
-            std::size_t start = i;
-            while (i < l.size() && !std::isspace((unsigned char)l[i]))
+            if (i >= line.size()) break;
+            const std::size_t start = i;
+            while (i < line.size() && !std::isspace((unsigned char)line[i]))
                 ++i;
-            words.push_back(l.substr(start, i - start));
-            offsets.push_back(start);
+            words_.push_back(line.substr(start, i - start));
+            offsets_.push_back(start);
         }
     }
-    std::size_t size() const { return words.size(); }
-    std::string_view operator[](std::size_t i) const { return i < words.size() ? words[i] : ""; }
+    /// Words from `first` on.
+    std::size_t size() const { return words_.size() - std::min(first_, words_.size()); }
+    std::string_view operator[](std::size_t i) const {
+        return first_ + i < words_.size() ? words_[first_ + i] : "";
+    }
     std::string_view rest(std::size_t i) const {
-        if (i >= words.size()) return "";
-        std::string_view r = line.substr(offsets[i]);
+        if (first_ + i >= words_.size()) return "";
+        std::string_view r = line_.substr(offsets_[first_ + i]);
         while (!r.empty() && std::isspace((unsigned char)r.back()))
             r.remove_suffix(1);
         return r;
     }
+    void skip(std::size_t n) { first_ = n; }
+
+private:
+    std::vector<std::string_view> words_;
+    std::vector<std::size_t> offsets_;
+    std::string_view line_;
+    std::size_t first_ = 0;
 };
+
+namespace {
+
+using Args = Console::Args;
 
 struct Failure {
     std::string message;
@@ -57,11 +68,29 @@ struct Failure {
     throw Failure{std::move(message)};
 }
 
+// An argument quoted back in a message, cut short: a 1 MiB line must not answer 1 MiB.
+std::string shownArg(std::string_view s) {
+    constexpr std::size_t kShown = 80;
+    if (s.size() <= kShown) return "\"" + std::string(s) + "\"";
+    return "\"" + std::string(s.substr(0, kShown)) + "...\" (" + std::to_string(s.size()) +
+           " bytes)";
+}
+
+// An error from below (a file name, a value) may hold a whole argument: cut to a readable
+// length.
+std::string shortened(std::string message) {
+    constexpr std::size_t kLongest = 1000;
+    if (message.size() > kLongest)
+        message =
+            message.substr(0, kLongest) + "... (" + std::to_string(message.size()) + " bytes)";
+    return message;
+}
+
 template <class T> T number(std::string_view s, std::string_view what) {
     T v{};
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
     if (ec != std::errc() || p != s.data() + s.size())
-        fail(std::string(what) + ": \"" + std::string(s) + "\" is not a number");
+        fail(std::string(what) + ": " + shownArg(s) + " is not a number");
     return v;
 }
 float realNumber(std::string_view s, std::string_view what) {
@@ -69,7 +98,7 @@ float realNumber(std::string_view s, std::string_view what) {
     char* end = nullptr;
     float v = std::strtof(str.c_str(), &end);
     if (str.empty() || end != str.c_str() + str.size() || !std::isfinite(v))
-        fail(std::string(what) + ": \"" + str + "\" is not a number");
+        fail(std::string(what) + ": " + shownArg(s) + " is not a number");
     return v;
 }
 
@@ -116,7 +145,7 @@ Json argToJson(ArgKind kind, std::string_view word) {
     case ArgKind::Bool:
         if (word == "true") return true;
         if (word == "false") return false;
-        fail("argument: expected true or false, found \"" + std::string(word) + "\"");
+        fail("argument: expected true or false, found " + shownArg(word));
     case ArgKind::String:
         return std::string(word);
     case ArgKind::Object: {
@@ -149,6 +178,19 @@ std::optional<TouchPhase> phaseByName(std::string_view n) {
     return std::nullopt;
 }
 
+PointerAction pointerAction(std::string_view n) {
+    if (n == "down") return PointerAction::Down;
+    if (n == "move") return PointerAction::Move;
+    if (n == "up") return PointerAction::Up;
+    fail("pointer action must be down, move or up");
+}
+
+bool onOff(std::string_view n) {
+    if (n == "on") return true;
+    if (n == "off") return false;
+    fail("expected on or off, found " + shownArg(n));
+}
+
 RenderSystem& renderSystemOf(Engine& engine) {
     auto* rs = engine.system<RenderSystem>();
     if (!rs) fail("this needs the render system, which this engine does not have");
@@ -161,7 +203,322 @@ Camera& mainCameraOf(Engine& engine) {
     return *c;
 }
 
+Component& componentOf(GameObject& o, std::string_view type) {
+    Component* c = o.getComponentByName(type);
+    if (!c) fail("the object \"" + o.name() + "\" has no " + shownArg(type));
+    return *c;
+}
+
+DesktopPublisher& publisherOf(Engine& engine) {
+    auto* p = engine.services().desktopPublisher();
+    if (!p) fail("the publisher is not the desktop stand-in");
+    return *p;
+}
+
+DesktopRewardedAds& adsOf(Engine& engine) {
+    auto* ads = engine.services().desktopAds();
+    if (!ads) fail("the ad service is not the desktop stand-in");
+    return *ads;
+}
+
 } // namespace
+
+Console::Console(Engine& engine) : engine_(engine) {
+    addCommands();
+}
+
+// [SECTION] The command table. Each handler reads every argument before it acts.
+void Console::addCommands() {
+    Engine& e = engine_;
+    auto add = [this](std::string name, std::string usage, std::string effect, int minArgs,
+                      int maxArgs, Handler h) {
+        commands_.push_back(
+            {std::move(name), std::move(usage), std::move(effect), minArgs, maxArgs, std::move(h)});
+    };
+
+    add("step", "step [N] [DT]",
+        "run N frames (default 1) of DT seconds (default 1/60); answers frame, time, realTime", 0,
+        2, [&e](const Args& a, Json& ok) {
+            const int n = a.size() > 0 ? number<int>(a[0], "frame count") : 1;
+            const float dt = a.size() > 1 ? realNumber(a[1], "frame time") : 1.f / 60.f;
+            if (n < 0 || n > 1000000) fail("frame count must be 0..1000000");
+            if (dt < 0 || dt > 10) fail("frame time must be 0..10 seconds");
+            for (int i = 0; i < n; ++i)
+                e.runFrame(dt);
+            ok["frame"] = e.clock().frame();
+            ok["time"] = e.clock().gameTime();
+            ok["realTime"] = e.clock().realTime();
+        });
+    add("pointer", "pointer down|move|up X Y",
+        "primary pointer for the next frame (screen pixels, origin bottom-left)", 3, 3,
+        [&e](const Args& a, Json&) {
+            const PointerAction action = pointerAction(a[0]);
+            const Vec2 p{realNumber(a[1], "x"), realNumber(a[2], "y")};
+            e.input().queuePointer(action, p);
+        });
+    add("finger", "finger down|move|up X Y", "touch 0 and the primary pointer together", 3, 3,
+        [&e](const Args& a, Json&) {
+            const PointerAction action = pointerAction(a[0]);
+            const Vec2 p{realNumber(a[1], "x"), realNumber(a[2], "y")};
+            // one finger on a phone: touch 0 and the primary pointer together
+            const TouchPhase phase = action == PointerAction::Down   ? TouchPhase::Began
+                                     : action == PointerAction::Move ? TouchPhase::Moved
+                                                                     : TouchPhase::Ended;
+            e.input().queuePointer(action, p);
+            e.input().queueTouch(0, phase, p);
+        });
+    add("touch", "touch began|moved|stationary|ended|canceled ID X Y", "a touch for the next frame",
+        4, 4, [&e](const Args& a, Json&) {
+            auto phase = phaseByName(a[0]);
+            if (!phase) fail("touch phase must be began, moved, stationary, ended or canceled");
+            const int id = number<int>(a[1], "touch id");
+            const Vec2 p{realNumber(a[2], "x"), realNumber(a[3], "y")};
+            e.input().queueTouch(id, *phase, p);
+        });
+    add("key", "key down|up NAME", "a key for the next frame: up, down, left, right, a, b, escape",
+        2, 2, [&e](const Args& a, Json&) {
+            if (a[0] != "down" && a[0] != "up") fail("key down|up NAME");
+            auto k = keyByName(a[1]);
+            if (!k) fail("key must be up, down, left, right, a, b or escape");
+            e.input().queueKey(*k, a[0] == "down");
+        });
+    add("tree", "tree [ID|PATH]", "the object tree", 0, 1, [this, &e](const Args& a, Json& ok) {
+        if (a.size() > 0) {
+            ok["tree"] = tree(*object(a[0]));
+            return;
+        }
+        Json roots = Json::array();
+        for (std::size_t i = 0; i < e.scene().rootCount(); ++i)
+            roots.push_back(tree(*e.scene().root(i)));
+        ok["tree"] = roots;
+    });
+    add("find", "find name|tag|type X", "ids in hierarchy order, inactive included", 2, kRestOfLine,
+        [&e](const Args& a, Json& ok) {
+            const std::string what(a.rest(1));
+            Json ids = Json::array();
+            if (a[0] == "name") {
+                for (auto* o : e.scene().findAllByName(what, true))
+                    ids.push_back(o->id());
+            } else if (a[0] == "tag") {
+                for (auto* o : e.scene().findAllByTag(what, true))
+                    ids.push_back(o->id());
+            } else if (a[0] == "type") {
+                if (!e.registry().find(what)) fail("no component type " + shownArg(what));
+                e.scene().forEach([&](GameObject& o) {
+                    if (o.getComponentByName(what)) ids.push_back(o.id());
+                });
+            } else {
+                fail("find name|tag|type X");
+            }
+            ok["ids"] = ids;
+        });
+    add("get", "get ID|PATH [COMPONENT]", "object summary, and a component's registered fields", 1,
+        2, [this, &e](const Args& a, Json& ok) {
+            GameObject* o = object(a[0]);
+            Component* c = a.size() > 1 ? &componentOf(*o, a[1]) : nullptr;
+            ok["object"] = summary(*o);
+            if (!c) return;
+            ok["component"] = c->type().name;
+            ok["enabled"] = c->enabled();
+            ok["fields"] = c->type().writeFields(c->type().self(c), e.registry());
+        });
+    add("globals", "globals", "process-wide values", 0, 0,
+        [&e](const Args&, Json& ok) { ok["globals"] = e.processValuesJson(); });
+    add("set", "set ID|PATH COMPONENT FIELD JSON",
+        "set a field (the value is checked first); answers the value the field holds", 4,
+        kRestOfLine, [this](const Args& a, Json& ok) { setField(a, ok); });
+    add("active", "active ID|PATH true|false", "set the active flag", 2, 2,
+        [this](const Args& a, Json&) {
+            if (a[1] != "true" && a[1] != "false") fail("active ID|PATH true|false");
+            object(a[0])->setActive(a[1] == "true");
+        });
+    add("call", "call ID|PATH COMPONENT ENTRY [ARG...]", "invoke an entry; answers result", 3,
+        kRestOfLine, [this](const Args& a, Json& ok) {
+            GameObject* o = object(a[0]);
+            Component& c = componentOf(*o, a[1]);
+            const EntryInfo* entry = c.type().entry(a[2]);
+            if (!entry) fail(c.type().name + " has no entry " + shownArg(a[2]));
+            if (a.size() - 3 != entry->params.size())
+                fail(c.type().name + "." + entry->name + " takes " +
+                     std::to_string(entry->params.size()) + " argument(s)");
+            std::vector<Json> args;
+            for (std::size_t i = 3; i < a.size(); ++i)
+                args.push_back(argToJson(entry->params[i - 3], a[i]));
+            std::string error;
+            auto result = callEntry(*o, std::string(a[1]), std::string(a[2]), args, error);
+            if (!result) fail(error);
+            if (!result->is_null()) ok["result"] = *result;
+        });
+    add("click", "click ID|PATH", "run a button's click actions when interactable", 1, 1,
+        [this](const Args& a, Json&) {
+            GameObject* o = object(a[0]);
+            auto* b = o->getComponent<Button>();
+            if (!b) fail("the object \"" + o->name() + "\" has no Button");
+            if (!b->interactable) fail("the button \"" + o->name() + "\" is not interactable");
+            if (!b->isActiveAndEnabled()) fail("the button \"" + o->name() + "\" is not active");
+            b->click();
+        });
+    add("settings get", "settings get KEY", "a stored setting's type and value", 1, 1,
+        [&e](const Args& a, Json& ok) {
+            Settings& s = e.settings();
+            const std::string key(a[0]);
+            switch (s.typeOf(key)) {
+            case SettingType::Missing:
+                ok["type"] = "missing";
+                ok["value"] = nullptr;
+                break;
+            case SettingType::Int:
+                ok["type"] = "int";
+                ok["value"] = s.getInt(key);
+                break;
+            case SettingType::Float:
+                ok["type"] = "float";
+                ok["value"] = s.getFloat(key);
+                break;
+            case SettingType::String:
+                ok["type"] = "string";
+                ok["value"] = s.getString(key);
+                break;
+            }
+        });
+    add("settings set", "settings set KEY int|float|string VALUE",
+        "store a setting (a string may hold spaces)", 3, kRestOfLine,
+        [this](const Args& a, Json&) { settingsSet(a); });
+    add("settings delete", "settings delete KEY", "remove a stored setting", 1, 1,
+        [&e](const Args& a, Json&) { e.settings().remove(std::string(a[0])); });
+    add("settings clear", "settings clear", "remove every stored setting (the outbox stays)", 0, 0,
+        [&e](const Args&, Json&) { e.settings().clear(); });
+    add("remote", "remote KEY VALUE", "publisher stand-in: a remote-configuration integer", 2, 2,
+        [&e](const Args& a, Json&) {
+            const int value = number<int>(a[1], "value");
+            publisherOf(e).setRemote(a[0], value);
+        });
+    add("publisher ready", "publisher ready", "publisher stand-in: reports ready", 0, 0,
+        [&e](const Args&, Json&) { publisherOf(e).raiseReady(); });
+    add("tracking", "tracking STATUS",
+        "the tracking-authorisation status the publisher stand-in reports (-1 unsupported, 0 "
+        "not determined, 1 restricted, 2 denied, 3 authorised; also --tracking)",
+        1, 1, [&e](const Args& a, Json&) {
+            const int status = number<int>(a[0], "status");
+            if (status < -1 || status > 3) fail("tracking: the status must be -1 to 3");
+            publisherOf(e).setTrackingStatus(status);
+        });
+    add("ad available", "ad available on|off", "rewarded-ad stand-in: videos available or not", 1,
+        1, [&e](const Args& a, Json&) {
+            const bool on = onOff(a[0]);
+            adsOf(e).setAvailable(on);
+        });
+    add("ad reward", "ad reward PLACEMENT", "rewarded-ad stand-in: the reward of a video", 1, 1,
+        [&e](const Args& a, Json&) { adsOf(e).deliverReward(a[0]); });
+    add("ad close", "ad close", "rewarded-ad stand-in: the showing video closes", 0, 0,
+        [&e](const Args&, Json&) {
+            auto& ads = adsOf(e);
+            if (!ads.showingPlacement()) fail("no video is showing");
+            ads.closeVideo();
+        });
+    add("journal", "journal [clear]",
+        "the latest entries of the journal of service calls; clear empties it", 0, 1,
+        [&e](const Args& a, Json& ok) {
+            if (a.size() == 1 && a[0] != "clear") fail("journal [clear]");
+            ok["journal"] = e.journal().toJson();
+            ok["dropped"] = e.journal().dropped();
+            if (a.size() == 1) e.journal().clear();
+        });
+    add("screenshot", "screenshot FILE", "draws the current state and saves a PNG", 1, 1,
+        [this, &e](const Args& a, Json& ok) {
+            const std::string file(a[0]);
+            if (screenshot) {
+                if (std::string error = screenshot(file); !error.empty()) fail(error);
+            } else {
+                std::string error;
+                if (!renderSystemOf(e).saveScreenshot(file, error, true)) fail(error);
+            }
+            ok["file"] = file;
+        });
+    auto screenOf = [this, &e](std::string_view idOrPath) {
+        GameObject* o = object(idOrPath);
+        auto bounds = renderSystemOf(e).screenBounds(*o);
+        if (!bounds)
+            fail("the object \"" + o->name() +
+                 "\" has no place on the screen (no camera, or not drawn)");
+        return *bounds;
+    };
+    add("screen", "screen ID|PATH", "the object's screen position and bounds", 1, 1,
+        [screenOf](const Args& a, Json& ok) {
+            const auto bounds = screenOf(a[0]);
+            const Vec2 p = bounds.centre();
+            ok["position"] = {p.x, p.y};
+            ok["min"] = {bounds.min.x, bounds.min.y};
+            ok["max"] = {bounds.max.x, bounds.max.y};
+        });
+    add("tap", "tap ID|PATH",
+        "presses there for one frame and releases the next: runs two frames itself", 1, 1,
+        [screenOf, &e](const Args& a, Json& ok) {
+            const Vec2 p = screenOf(a[0]).centre();
+            ok["position"] = {p.x, p.y};
+            for (bool down : {true, false}) {
+                e.input().queuePointer(down ? PointerAction::Down : PointerAction::Up, p);
+                e.input().queueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
+                e.runFrame(1.f / 60.f);
+            }
+            ok["frame"] = e.clock().frame();
+        });
+    add("worldtoscreen", "worldtoscreen X Y [Z]", "a world point through the main camera", 2, 3,
+        [&e](const Args& a, Json& ok) {
+            const Vec3 world{realNumber(a[0], "x"), realNumber(a[1], "y"),
+                             a.size() == 3 ? realNumber(a[2], "z") : 0.f};
+            const Vec3 s = mainCameraOf(e).worldToScreen(world);
+            ok["screen"] = {s.x, s.y};
+            ok["depth"] = s.z;
+        });
+    add("screentoworld", "screentoworld X Y [DEPTH]", "a screen point through the main camera", 2,
+        3, [&e](const Args& a, Json& ok) {
+            const Vec2 s{realNumber(a[0], "x"), realNumber(a[1], "y")};
+            const float depth = a.size() == 3 ? realNumber(a[2], "depth") : 0.f;
+            ok["world"] = vec3(mainCameraOf(e).screenToWorld(s, depth));
+        });
+    add("load", "load SCENE", "loads the scene at the end of the next frame", 1, 1,
+        [&e](const Args& a, Json&) {
+            const std::string name(a[0]);
+            if (!e.content().scene(name))
+                fail("scene " + shownArg(name) + " cannot be loaded (see the log)");
+            e.requestSceneLoad(name);
+        });
+    add("quit", "quit", "stops reading commands", 0, 0,
+        [this](const Args&, Json&) { quit_ = true; });
+    add("help", "help", "this table", 0, 0, [this](const Args&, Json& ok) {
+        Json rows = Json::array();
+        for (const Command& c : commands_)
+            rows.push_back({{"name", c.name}, {"usage", c.usage}, {"effect", c.effect}});
+        ok["commands"] = rows;
+    });
+}
+
+const Console::Command* Console::select(const Args& words, std::size_t& nameWords) const {
+    // a two-word name ("settings get") wins over a one-word one
+    const std::string first(words[0]);
+    const std::string two = first + " " + std::string(words[1]);
+    bool group = false;
+    for (const Command& c : commands_) {
+        if (words.size() > 1 && c.name == two) {
+            nameWords = 2;
+            return &c;
+        }
+        group = group || c.name.starts_with(first + " ");
+    }
+    for (const Command& c : commands_)
+        if (c.name == first) {
+            nameWords = 1;
+            return &c;
+        }
+    if (group) {
+        std::string usages;
+        for (const Command& c : commands_)
+            if (c.name.starts_with(first + " ")) usages += (usages.empty() ? "" : " | ") + c.usage;
+        fail(usages);
+    }
+    fail("unknown command " + shownArg(first) + " (help lists them)");
+}
 
 GameObject* Console::object(std::string_view idOrPath) const {
     if (idOrPath.empty()) fail("expected an object id or /path");
@@ -171,311 +528,103 @@ GameObject* Console::object(std::string_view idOrPath) const {
     } else {
         o = engine_.scene().findById(number<ObjectId>(idOrPath, "object id"));
     }
-    if (!o) fail("no object \"" + std::string(idOrPath) + "\"");
+    if (!o) fail("no object " + shownArg(idOrPath));
     return o;
 }
 
+// The value is read into a detached copy of the field first: no setter runs on anything
+// but the live component, and a value that does not read changes nothing.
+void Console::setField(const Args& a, Json& ok) {
+    GameObject* o = object(a[0]);
+    Component& c = componentOf(*o, a[1]);
+    const FieldInfo* f = c.type().field(a[2]);
+    if (!f) fail(c.type().name + " has no field " + shownArg(a[2]));
+    if (!f->readDetached) fail(c.type().name + "." + f->name + " cannot be set from the console");
+    Json value;
+    try {
+        value = Json::parse(a.rest(3));
+    } catch (const Json::exception&) { // parse errors, and numbers past a double (1e400)
+        fail("the value is not valid JSON: " + shownArg(a.rest(3)));
+    }
+    std::vector<ContentError> errors;
+    ReadContext ctx(&engine_, "console", errors);
+    // references resolve at once, while the detached value they assign to still exists
+    ctx.setResolver([this, &errors](const Json& v, std::string at,
+                                    std::function<std::string(GameObject*)> assign) {
+        GameObject* t = nullptr;
+        if (v.is_number_unsigned() || v.is_number_integer())
+            t = engine_.scene().findById(v.get<ObjectId>());
+        else if (v.is_string())
+            t = engine_.scene().findByPath(v.get<std::string>());
+        if (!t)
+            errors.push_back({"console", at, "no object " + shownArg(v.dump())});
+        else if (std::string e = assign(t); !e.empty())
+            errors.push_back({"console", at, e});
+    });
+    void* self = c.type().self(&c);
+    const Json before = f->write(self, engine_.registry());
+    const Json wanted = f->readDetached(self, value, ctx, engine_.registry());
+    if (!errors.empty()) fail(errors.front().message);
+    f->read(self, value, ctx);
+    if (!errors.empty()) fail(errors.front().message); // checked above; kept as a guard
+    const Json now = f->write(self, engine_.registry());
+    // a setter may refuse a value (a negative friction) or adjust it (a clamp)
+    if (now != wanted && now == before)
+        fail(c.type().name + "." + f->name + " refused the value and kept its own (see the log)");
+    ok["value"] = now;
+}
+
+void Console::settingsSet(const Args& a) {
+    const std::string key(a[0]);
+    const std::string_view type = a[1];
+    Settings& s = engine_.settings();
+    if (type == "string") {
+        s.setString(key, a.rest(2));
+        return;
+    }
+    if (type != "int" && type != "float") fail("settings set KEY int|float|string VALUE");
+    if (a.size() != 3) fail("settings set KEY " + std::string(type) + " VALUE: one value only");
+    if (type == "int")
+        s.setInt(key, number<int>(a[2], "value"));
+    else
+        s.setFloat(key, realNumber(a[2], "value"));
+}
+
 Json Console::handle(std::string_view line) {
-    Words w(line);
+    Args args(line);
     Json ok = {{"ok", true}};
     try {
-        if (w.size() == 0) fail("empty command");
-        std::string_view cmd = w[0];
-
-        if (cmd == "step") {
-            int n = w.size() > 1 ? number<int>(w[1], "frame count") : 1;
-            float dt = w.size() > 2 ? realNumber(w[2], "frame time") : 1.f / 60.f;
-            if (n < 0 || n > 1000000) fail("frame count must be 0..1000000");
-            if (dt < 0 || dt > 10) fail("frame time must be 0..10 seconds");
-            for (int i = 0; i < n; ++i)
-                engine_.runFrame(dt);
-            ok["frame"] = engine_.clock().frame();
-            ok["time"] = engine_.clock().gameTime();
-            ok["realTime"] = engine_.clock().realTime();
-        } else if (cmd == "pointer" || cmd == "finger") {
-            if (w.size() != 4) fail(std::string(cmd) + " down|move|up X Y");
-            PointerAction a;
-            if (w[1] == "down")
-                a = PointerAction::Down;
-            else if (w[1] == "move")
-                a = PointerAction::Move;
-            else if (w[1] == "up")
-                a = PointerAction::Up;
-            else
-                fail("pointer action must be down, move or up");
-            Vec2 p{realNumber(w[2], "x"), realNumber(w[3], "y")};
-            engine_.input().queuePointer(a, p);
-            if (cmd == "finger") {
-                // one finger on a phone: touch 0 and the primary pointer together
-                TouchPhase ph = a == PointerAction::Down   ? TouchPhase::Began
-                                : a == PointerAction::Move ? TouchPhase::Moved
-                                                           : TouchPhase::Ended;
-                engine_.input().queueTouch(0, ph, p);
-            }
-        } else if (cmd == "touch") {
-            if (w.size() != 5) fail("touch began|moved|stationary|ended|canceled ID X Y");
-            auto ph = phaseByName(w[1]);
-            if (!ph) fail("touch phase must be began, moved, stationary, ended or canceled");
-            int id = number<int>(w[2], "touch id");
-            engine_.input().queueTouch(id, *ph, {realNumber(w[3], "x"), realNumber(w[4], "y")});
-        } else if (cmd == "key") {
-            if (w.size() != 3 || (w[1] != "down" && w[1] != "up")) fail("key down|up NAME");
-            auto k = keyByName(w[2]);
-            if (!k) fail("key must be up, down, left, right, a, b or escape");
-            engine_.input().queueKey(*k, w[1] == "down");
-        } else if (cmd == "tree") {
-            if (w.size() > 1) {
-                ok["tree"] = tree(*object(w[1]));
-            } else {
-                Json roots = Json::array();
-                for (std::size_t i = 0; i < engine_.scene().rootCount(); ++i)
-                    roots.push_back(tree(*engine_.scene().root(i)));
-                ok["tree"] = roots;
-            }
-        } else if (cmd == "find") {
-            if (w.size() < 3) fail("find name NAME | find tag TAG | find type COMPONENT");
-            std::string what(w.rest(2));
-            Json ids = Json::array();
-            if (w[1] == "name") {
-                for (auto* o : engine_.scene().findAllByName(what, true))
-                    ids.push_back(o->id());
-            } else if (w[1] == "tag") {
-                for (auto* o : engine_.scene().findAllByTag(what, true))
-                    ids.push_back(o->id());
-            } else if (w[1] == "type") {
-                if (!engine_.registry().find(what)) fail("no component type \"" + what + "\"");
-                engine_.scene().forEach([&](GameObject& o) {
-                    if (o.getComponentByName(what)) ids.push_back(o.id());
-                });
-            } else {
-                fail("find name|tag|type ...");
-            }
-            ok["ids"] = ids;
-        } else if (cmd == "get") {
-            if (w.size() < 2 || w.size() > 3) fail("get ID|PATH [COMPONENT]");
-            GameObject* o = object(w[1]);
-            ok["object"] = summary(*o);
-            if (w.size() == 3) {
-                Component* c = o->getComponentByName(w[2]);
-                if (!c) fail("the object \"" + o->name() + "\" has no " + std::string(w[2]));
-                Json fields = c->type().writeFields(c->type().self(c), engine_.registry());
-                ok["component"] = c->type().name;
-                ok["enabled"] = c->enabled();
-                ok["fields"] = fields;
-            }
-        } else if (cmd == "globals") {
-            ok["globals"] = engine_.processValuesJson();
-        } else if (cmd == "set") {
-            if (w.size() < 5) fail("set ID|PATH COMPONENT FIELD JSON");
-            GameObject* o = object(w[1]);
-            Component* c = o->getComponentByName(w[2]);
-            if (!c) fail("the object \"" + o->name() + "\" has no " + std::string(w[2]));
-            const FieldInfo* f = c->type().field(w[3]);
-            if (!f) fail(c->type().name + " has no field \"" + std::string(w[3]) + "\"");
-            Json value;
-            try {
-                value = Json::parse(w.rest(4));
-            } catch (const Json::parse_error&) {
-                fail("the value is not valid JSON: " + std::string(w.rest(4)));
-            }
-            // read into a scratch component first: a bad value must change nothing
-            std::vector<ContentError> errors;
-            auto readInto = [&](Component& target) {
-                ReadContext ctx(&engine_, "console", errors);
-                ctx.setResolver([this, &errors](const Json& v, std::string at,
-                                                std::function<std::string(GameObject*)> assign) {
-                    GameObject* t = nullptr;
-                    if (v.is_number_unsigned() || v.is_number_integer())
-                        t = engine_.scene().findById(v.get<ObjectId>());
-                    else if (v.is_string())
-                        t = engine_.scene().findByPath(v.get<std::string>());
-                    if (!t)
-                        errors.push_back({"console", at, "no object " + v.dump()});
-                    else if (std::string e = assign(t); !e.empty())
-                        errors.push_back({"console", at, e});
-                });
-                f->read(target.type().self(&target), value, ctx);
-            };
-            if (!c->type().create) fail(c->type().name + " cannot be set from the console");
-            auto scratch = c->type().create();
-            scratch->setTypeForScratch(c->type());
-            readInto(*scratch);
-            if (!errors.empty()) fail(errors.front().message);
-            readInto(*c);
-        } else if (cmd == "active") {
-            if (w.size() != 3 || (w[2] != "true" && w[2] != "false"))
-                fail("active ID|PATH true|false");
-            object(w[1])->setActive(w[2] == "true");
-        } else if (cmd == "call") {
-            if (w.size() < 4) fail("call ID|PATH COMPONENT ENTRY [ARG...]");
-            GameObject* o = object(w[1]);
-            Component* c = o->getComponentByName(w[2]);
-            if (!c) fail("the object \"" + o->name() + "\" has no " + std::string(w[2]));
-            const EntryInfo* e = c->type().entry(w[3]);
-            if (!e) fail(c->type().name + " has no entry \"" + std::string(w[3]) + "\"");
-            std::vector<Json> args;
-            for (std::size_t i = 4; i < w.size(); ++i) {
-                if (i - 4 >= e->params.size())
-                    fail(c->type().name + "." + e->name + " takes " +
-                         std::to_string(e->params.size()) + " argument(s)");
-                args.push_back(argToJson(e->params[i - 4], w[i]));
-            }
-            std::string error;
-            auto result = callEntry(*o, std::string(w[2]), std::string(w[3]), args, error);
-            if (!result) fail(error);
-            if (!result->is_null()) ok["result"] = *result;
-        } else if (cmd == "click") {
-            if (w.size() != 2) fail("click ID|PATH");
-            GameObject* o = object(w[1]);
-            auto* b = o->getComponent<Button>();
-            if (!b) fail("the object \"" + o->name() + "\" has no Button");
-            if (!b->interactable) fail("the button \"" + o->name() + "\" is not interactable");
-            if (!b->isActiveAndEnabled()) fail("the button \"" + o->name() + "\" is not active");
-            b->click();
-        } else if (cmd == "settings") {
-            Settings& s = engine_.settings();
-            if (w[1] == "get" && w.size() == 3) {
-                std::string key(w[2]);
-                switch (s.typeOf(key)) {
-                case SettingType::Missing:
-                    ok["type"] = "missing";
-                    ok["value"] = nullptr;
-                    break;
-                case SettingType::Int:
-                    ok["type"] = "int";
-                    ok["value"] = s.getInt(key);
-                    break;
-                case SettingType::Float:
-                    ok["type"] = "float";
-                    ok["value"] = s.getFloat(key);
-                    break;
-                case SettingType::String:
-                    ok["type"] = "string";
-                    ok["value"] = s.getString(key);
-                    break;
-                }
-            } else if (w[1] == "set" && w.size() >= 5) {
-                std::string key(w[2]);
-                if (w[3] == "int")
-                    s.setInt(key, number<int>(w[4], "value"));
-                else if (w[3] == "float")
-                    s.setFloat(key, realNumber(w[4], "value"));
-                else if (w[3] == "string")
-                    s.setString(key, w.rest(4));
-                else
-                    fail("settings set KEY int|float|string VALUE");
-                if (w[3] != "string" && w.size() > 5) fail("one value only");
-            } else if (w[1] == "delete" && w.size() == 3) {
-                s.remove(std::string(w[2]));
-            } else if (w[1] == "clear" && w.size() == 2) {
-                s.clear();
-            } else {
-                fail("settings get KEY | settings set KEY int|float|string VALUE | settings delete "
-                     "KEY | settings clear");
-            }
-        } else if (cmd == "remote") {
-            if (w.size() != 3) fail("remote KEY VALUE");
-            auto* p = engine_.services().desktopPublisher();
-            if (!p) fail("the publisher is not the desktop stand-in");
-            p->setRemote(w[1], number<int>(w[2], "value"));
-        } else if (cmd == "publisher") {
-            if (w.size() != 2 || w[1] != "ready") fail("publisher ready");
-            auto* p = engine_.services().desktopPublisher();
-            if (!p) fail("the publisher is not the desktop stand-in");
-            p->raiseReady();
-        } else if (cmd == "tracking") {
-            if (w.size() != 2)
-                fail("tracking STATUS (-1 unsupported, 0 not determined, 1 "
-                     "restricted, 2 denied, 3 authorised)");
-            const int status = number<int>(w[1], "status");
-            if (status < -1 || status > 3) fail("tracking: the status must be -1 to 3");
-            auto* p = engine_.services().desktopPublisher();
-            if (!p) fail("the publisher is not the desktop stand-in");
-            p->setTrackingStatus(status);
-        } else if (cmd == "ad") {
-            auto* ads = engine_.services().desktopAds();
-            if (!ads) fail("the ad service is not the desktop stand-in");
-            if (w[1] == "available" && w.size() == 3 && (w[2] == "on" || w[2] == "off"))
-                ads->setAvailable(w[2] == "on");
-            else if (w[1] == "reward" && w.size() == 3)
-                ads->deliverReward(w[2]);
-            else if (w[1] == "close" && w.size() == 2) {
-                if (!ads->showingPlacement()) fail("no video is showing");
-                ads->closeVideo();
-            } else
-                fail("ad available on|off | ad reward PLACEMENT | ad close");
-        } else if (cmd == "journal") {
-            if (w.size() > 2 || (w.size() == 2 && w[1] != "clear")) fail("journal [clear]");
-            ok["journal"] = engine_.journal().toJson();
-            if (w.size() == 2) engine_.journal().clear();
-        } else if (cmd == "screenshot") {
-            if (w.size() != 2) fail("screenshot FILE");
-            std::string file(w[1]);
-            if (screenshot) {
-                if (std::string e = screenshot(file); !e.empty()) fail(e);
-            } else {
-                std::string error;
-                if (!renderSystemOf(engine_).saveScreenshot(file, error, true)) fail(error);
-            }
-            ok["file"] = file;
-        } else if (cmd == "screen" || cmd == "tap") {
-            if (w.size() != 2) fail(std::string(cmd) + " ID|PATH");
-            GameObject* o = object(w[1]);
-            auto bounds = renderSystemOf(engine_).screenBounds(*o);
-            if (!bounds)
-                fail("the object \"" + o->name() +
-                     "\" has no place on the screen (no camera, or not drawn)");
-            Vec2 p = bounds->centre();
-            ok["position"] = {p.x, p.y};
-            if (cmd == "screen") {
-                ok["min"] = {bounds->min.x, bounds->min.y};
-                ok["max"] = {bounds->max.x, bounds->max.y};
-            } else {
-                // one finger: down for a frame, then up for a frame
-                for (bool down : {true, false}) {
-                    engine_.input().queuePointer(down ? PointerAction::Down : PointerAction::Up, p);
-                    engine_.input().queueTouch(0, down ? TouchPhase::Began : TouchPhase::Ended, p);
-                    engine_.runFrame(1.f / 60.f);
-                }
-                ok["frame"] = engine_.clock().frame();
-            }
-        } else if (cmd == "worldtoscreen") {
-            if (w.size() != 3 && w.size() != 4) fail("worldtoscreen X Y [Z]");
-            Vec3 world{realNumber(w[1], "x"), realNumber(w[2], "y"),
-                       w.size() == 4 ? realNumber(w[3], "z") : 0.f};
-            Vec3 s = mainCameraOf(engine_).worldToScreen(world);
-            ok["screen"] = {s.x, s.y};
-            ok["depth"] = s.z;
-        } else if (cmd == "screentoworld") {
-            if (w.size() != 3 && w.size() != 4) fail("screentoworld X Y [DEPTH]");
-            Vec2 s{realNumber(w[1], "x"), realNumber(w[2], "y")};
-            float depth = w.size() == 4 ? realNumber(w[3], "depth") : 0.f;
-            ok["world"] = vec3(mainCameraOf(engine_).screenToWorld(s, depth));
-        } else if (cmd == "load") {
-            if (w.size() != 2) fail("load SCENE");
-            std::string name(w[1]);
-            if (!engine_.content().scene(name))
-                fail("scene \"" + name + "\" cannot be loaded (see the log)");
-            engine_.requestSceneLoad(name);
-        } else if (cmd == "quit") {
-            quit_ = true;
-        } else {
-            fail("unknown command \"" + std::string(cmd) + "\"");
-        }
+        if (args.size() == 0) fail("empty command");
+        std::size_t nameWords = 1;
+        const Command* c = select(args, nameWords);
+        args.skip(nameWords);
+        const int n = int(args.size());
+        if (n < c->minArgs || (c->maxArgs != kRestOfLine && n > c->maxArgs))
+            fail("usage: " + c->usage);
+        c->handler(args, ok);
     } catch (const Failure& f) {
-        return {{"ok", false}, {"error", f.message}};
+        return {{"ok", false}, {"error", shortened(f.message)}};
+    } catch (const std::exception& e) {
+        // a fault below the console: answered, so one line still gets one answer
+        return {{"ok", false}, {"error", shortened(std::string("internal error: ") + e.what())}};
     }
     return ok;
+}
+
+std::string answerLine(const Json& answer) {
+    try {
+        return answer.dump(-1, ' ', false, Json::error_handler_t::replace);
+    } catch (const Json::exception& e) {
+        return Json{{"ok", false}, {"error", std::string("unprintable answer: ") + e.what()}}.dump(
+            -1, ' ', false, Json::error_handler_t::replace);
+    }
 }
 
 int runConsole(Engine& engine) {
     Console console(engine);
     std::string line;
-    while (!console.quitRequested() && std::getline(std::cin, line)) {
-        Json answer = console.handle(line);
-        std::cout << answer.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n'
-                  << std::flush;
-    }
+    while (!console.quitRequested() && std::getline(std::cin, line))
+        std::cout << answerLine(console.handle(line)) << '\n' << std::flush;
     return 0;
 }
 

@@ -12,7 +12,7 @@ namespace pp {
 void readInterstitialsSetting(Engine& engine) {
     int value = engine.services().publisher->remoteInt("Interstitials", 0);
     engine.processValue<AdHostValues>().ABinterstitial = value;
-    engine.log().line("AB testing config value is: " + std::to_string(value));
+    engine.log().debug("AB testing config value is: " + std::to_string(value));
 }
 
 void Interstitial::created() {

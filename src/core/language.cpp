@@ -28,6 +28,12 @@ int languageIndexForDevice(std::string_view deviceLanguage) {
     return kEnglishIndex;
 }
 
+std::string_view deviceLanguageOfIndex(int index) {
+    for (const auto& d : kDeviceNames)
+        if (d.index == index) return d.name;
+    return "en";
+}
+
 std::optional<int> languageIndexOfCode(std::string_view code) {
     for (std::size_t i = 0; i < kLanguageCodes.size(); ++i)
         if (kLanguageCodes[i] == code) return int(i);
@@ -41,7 +47,7 @@ std::string_view storedLanguageCode(Engine& engine) {
 
 void ChooseLanguage::created() {
     const std::string device = engine().services().device->language();
-    engine().log().line(device);
+    engine().log().debug(device);
     Settings& store = engine().settings();
     if (store.getInt("LanguageSettings") != 0) return;
     store.setInt("LanguageSettings", 1);
@@ -55,7 +61,7 @@ void ChooseLanguage::changeLanguage() {
     const int value = dropdownMenu->value();
     if (value >= 0 && value < int(kLanguageCodes.size()))
         engine().settings().setString("Language", kLanguageCodes[std::size_t(value)]);
-    engine().log().line(std::to_string(value));
+    engine().log().debug(std::to_string(value));
 }
 
 void LanguageText::started() {

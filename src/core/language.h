@@ -24,6 +24,8 @@ inline constexpr int kEnglishIndex = 7;
 
 /// Dropdown index of a device language name ("es", "fil"...); unlisted names give English.
 int languageIndexForDevice(std::string_view deviceLanguage);
+/// The device language name of a dropdown index ("ko" for KR, "en" for English).
+std::string_view deviceLanguageOfIndex(int index);
 /// Dropdown index of a stored code, or nothing when it is none of the sixteen.
 std::optional<int> languageIndexOfCode(std::string_view code);
 /// The stored language when it is one of the sixteen codes, else "EN". Anything built from

@@ -11,7 +11,7 @@
 namespace pp {
 
 void Rewarded::created() {
-    engine().log().line("levelje" + currentLevel);
+    engine().log().debug("levelje" + currentLevel);
 }
 
 void Rewarded::started() {
@@ -34,7 +34,7 @@ void Rewarded::ask(const char* placement) {
     RewardedAds& ads = *engine().services().ads;
     if (!ads.rewardedAvailable()) return;
     ads.showRewarded(placement);
-    engine().log().line("add Shown");
+    engine().log().debug("add Shown");
 }
 
 void Rewarded::rewardReceived(const std::string& placement) {
@@ -43,16 +43,16 @@ void Rewarded::rewardReceived(const std::string& placement) {
     if (placement == "RV_SPECIAL_LEVEL" && !once2) {
         once2 = true;
         if (auto* gm = GameManager::live(engine())) gm->Restart();
-        engine().log().line("specialita");
+        engine().log().debug("specialita");
     }
     if (placement == "RV_SKIP_LEVEL" || placement == "RV_SKIP_MiniGame") skipLevel();
-    engine().log().line("meno" + object().name());
+    engine().log().debug("meno" + object().name());
 }
 
 void Rewarded::skipLevel() {
     if (once2) return;
     once2 = true;
-    engine().log().line("fungujem");
+    engine().log().debug("fungujem");
     GameManager* gm = GameManager::live(engine());
     // a level already counted (the skip pressed on its win screen) advances nothing more
     const bool counted = gm && gm->levelCounted;

@@ -188,6 +188,57 @@ TEST(Validate, ExitsZeroOnlyForCleanContentAndPrintsEveryError) {
         << all;
 }
 
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream f(file);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// A normal run shows warnings and errors only; --verbose adds the game's diagnostics.
+TEST(QuietRuns, DiagnosticsReachStderrOnlyWhenVerbose) {
+    TempDir data, work;
+    const std::string args =
+        "--headless --console --seed 1 --device-lang de --data-dir " + data.path().string();
+    auto [quietLines, quietRc] = run(args, "step 3\njournal\n", work);
+    ASSERT_EQ(quietRc, 0);
+    ASSERT_EQ(quietLines.size(), 2u);
+    const std::string quiet = readAll(work.path() / "stderr.txt");
+    for (const char* line : {"levelje", "AB testing config value is", "\nde\n"})
+        EXPECT_EQ(("\n" + quiet).find(line), std::string::npos) << line << " in:\n" << quiet;
+    EXPECT_NE(quietLines[1].find("AB testing config value is"), std::string::npos)
+        << "the journal keeps the debug lines";
+
+    auto [verboseLines, verboseRc] = run(args + " --verbose", "step 3\n", work);
+    ASSERT_EQ(verboseRc, 0);
+    EXPECT_NE(readAll(work.path() / "stderr.txt").find("AB testing config value is"),
+              std::string::npos);
+}
+
+TEST(Flags, HelpListsBothSpellingsOfEveryLanguageAndTheWindowSize) {
+    TempDir work;
+    auto [lines, rc] = run("--help", "", work);
+    EXPECT_EQ(rc, 0);
+    std::string all;
+    for (auto& l : lines)
+        all += l + "\n";
+    for (const char* s : {"KR/ko", "JP/ja", "CN/zh", "IN/hi", "PH/fil", "--window", "--verbose"})
+        EXPECT_NE(all.find(s), std::string::npos) << s;
+    auto [badLines, badRc] = run("--headless --lang xx", "", work);
+    EXPECT_EQ(badRc, 2) << "a language that is neither spelling is refused";
+}
+
+TEST(Validate, WritesNoSettingsStoreAnywhere) {
+    TempDir content, home, tmp, work;
+    content.write("project.json", R"({"startScene": "MainScene"})");
+    content.write("scenes/MainScene.json", R"({"objects": []})");
+    const std::string cmd =
+        "HOME=" + home.path().string() + " XDG_DATA_HOME=" + home.path().string() +
+        " TMPDIR=" + tmp.path().string() + " " + bin() + " validate " + content.path().string() +
+        " > " + (work.path() / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(WEXITSTATUS(std::system(cmd.c_str())), 0) << readAll(work.path() / "out.txt");
+    EXPECT_TRUE(std::filesystem::is_empty(home.path()));
+    EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
+}
+
 TEST(Events, OutboxPrintsAsJsonLines) {
     TempDir content, data, work;
     content.write("scenes/MainScene.json", R"({"objects": []})");

@@ -24,11 +24,15 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "pocketphone-data";
 }
 
+std::filesystem::path defaultContentDir() {
+    return std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
+}
+
 Engine::Engine(EngineOptions options)
     : options_(std::move(options)), journal_(clock_), log_(journal_), sequences_(clock_) {
     log_.setQuiet(options_.quietLog);
-    if (options_.contentDir.empty())
-        options_.contentDir = std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content";
+    log_.setVerbose(options_.verboseLog);
+    if (options_.contentDir.empty()) options_.contentDir = defaultContentDir();
     if (options_.dataDir.empty()) options_.dataDir = defaultDataDir();
     random_.reseed(
         options_.seed ? *options_.seed
@@ -50,7 +54,9 @@ Engine::Engine(EngineOptions options)
     }
     clock_.setFixedStep(project_.fixedStep);
 
-    settings_ = std::make_unique<Settings>(options_.dataDir,
+    // an empty folder asks the store for memory only
+    settings_ = std::make_unique<Settings>(options_.memoryStore ? std::filesystem::path()
+                                                                : options_.dataDir,
                                            [this](const std::string& l) { log_.line(l); });
 
     ServicesOptions so;
@@ -84,13 +90,26 @@ bool Engine::loadStartScene() {
 }
 
 bool Engine::loadSceneNow(const std::string& name) {
+    // hooks and sequences of the scene being replaced would run on deleted objects
+    if (inFrame_ || loading_) {
+        log_.line("scene \"" + name + "\": not loaded now, since a " +
+                  (loading_ ? "scene load" : "frame") +
+                  " is running (requestSceneLoad loads it at the end of the frame)");
+        return false;
+    }
+    return loadScene(name);
+}
+
+bool Engine::loadScene(const std::string& name) {
     const ScenePrototype* proto = content_->scene(name);
     if (!proto) {
         log_.line("scene \"" + name + "\" could not be loaded; the current scene stays");
         return false;
     }
     journal_.add("scene", "load", {{"name", name}});
+    loading_ = true;
     scene_->replaceWith(name, proto->roots); // reaps the unloaded objects' sequences and tweens
+    loading_ = false;
     return true;
 }
 
@@ -144,7 +163,7 @@ void Engine::runFrame(float realSeconds) {
     if (pendingLoad_) {
         std::string name = std::move(*pendingLoad_);
         pendingLoad_.reset();
-        loadSceneNow(name);
+        loadScene(name);
     }
     settings_->commitFrame();
     inFrame_ = false;

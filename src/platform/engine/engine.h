@@ -74,11 +74,15 @@ struct EngineOptions {
     std::vector<std::string> remoteOverrides; // "KEY=VALUE"
     bool adsAvailable = true;                 // rewarded videos on the desktop stand-in
     bool quietLog = false;                    // log to the journal only (tests)
+    bool verboseLog = false;                  // debug lines on stderr too (--verbose)
+    bool memoryStore = false;                 // settings in memory, nothing on disk (tools)
     std::string startScene;                   // "" = the project's start scene
 };
 
 /// Where stored settings live when --data-dir is not given.
 std::filesystem::path defaultDataDir();
+/// The content folder when --content is not given: the source tree's content/.
+std::filesystem::path defaultContentDir();
 
 class Engine {
 public:
@@ -93,7 +97,8 @@ public:
     void runFrame(float realSeconds);
     /// Loads a scene by name at the end of this frame.
     void requestSceneLoad(std::string name);
-    /// Loads a scene by name now (start-up and tests only; never during a frame).
+    /// Loads a scene by name now (start-up and tests only). Refused with a log line during
+    /// a frame or a scene load: use requestSceneLoad() there.
     bool loadSceneNow(const std::string& name);
 
     const EngineOptions& options() const { return options_; }
@@ -134,6 +139,8 @@ public:
     nlohmann::json processValuesJson() const;
 
 private:
+    bool loadScene(const std::string& name);
+
     EngineOptions options_;
     Clock clock_;
     Random random_;
@@ -153,6 +160,7 @@ private:
     double fixedAccumulator_ = 0;
     bool renderRequested_ = false;
     bool inFrame_ = false;
+    bool loading_ = false;
     ObjectId lastObjectId_ = 0;
     std::map<std::type_index, Ref<Component>> singletons_;
     struct ProcessValue {

@@ -31,8 +31,10 @@ bool finite(Vec3 v) {
 // Friction and bounciness cannot be negative; refused with a line.
 bool acceptMaterial(Shape3D& s, float v, const char* what) {
     if (std::isfinite(v) && v >= 0) return true;
-    s.object().engine().log().line("object \"" + s.object().name() + "\": " + what +
-                                   " must be a number of at least 0; kept the old value");
+    // a shape outside any object has nowhere to log: the refusal stands alone
+    if (s.hasObject())
+        s.object().engine().log().line("object \"" + s.object().name() + "\": " + what +
+                                       " must be a number of at least 0; kept the old value");
     return false;
 }
 } // namespace

@@ -72,6 +72,8 @@ public:
 
     // ---- state ----
     GameObject& object() const { return *object_; }
+    /// False only for a component made outside any object (nothing may log through it).
+    bool hasObject() const { return object_ != nullptr; }
     /// The engine of the object's scene. Only valid for components in the live scene.
     Engine& engine() const;
     bool enabled() const { return enabled_; }
@@ -96,8 +98,6 @@ public:
 
     /// Requests this component's destruction at the end of the frame.
     void destroy();
-    /// For a component made outside any object only to check a value (the console).
-    void setTypeForScratch(const TypeInfo& type) { type_ = &type; }
 
 private:
     friend class GameObject;

@@ -137,6 +137,11 @@ struct FieldInfo {
     std::function<void(void* self, const Json&, ReadContext&)> read;
     std::function<Json(const void* self, const Registry&)> write;
     std::function<void(const void* src, void* dst, CloneContext&)> copy;
+    /// Reads `j` into a detached copy of the field's current value and answers that copy
+    /// as written: nothing of `self` changes and no setter runs (the console checks a value
+    /// with it before applying it). References must resolve before it returns. Empty for
+    /// a field type that cannot be copied.
+    std::function<Json(const void* self, const Json&, ReadContext&, const Registry&)> readDetached;
 };
 
 /// An argument of an entry call.
@@ -215,6 +220,8 @@ public:
             FieldTraits<F>::copy((static_cast<const T*>(src)->*getter)(), v, ctx);
             (static_cast<T*>(dst)->*setter)(v);
         };
+        f.readDetached = detachedReader<F>(
+            [getter](const void* self) { return (static_cast<const T*>(self)->*getter)(); });
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -242,6 +249,11 @@ public:
                 f.copy = [c = bf.copy](const void* s, void* d, CloneContext& ctx) {
                     c(static_cast<const Base*>(static_cast<const T*>(s)),
                       static_cast<Base*>(static_cast<T*>(d)), ctx);
+                };
+            if (bf.readDetached)
+                f.readDetached = [rd = bf.readDetached](const void* self, const Json& j,
+                                                        ReadContext& ctx, const Registry& r) {
+                    return rd(static_cast<const Base*>(static_cast<const T*>(self)), j, ctx, r);
                 };
             info_.fields.push_back(std::move(f));
         }
@@ -285,8 +297,24 @@ private:
                 FieldTraits<F>::copy(static_cast<const T*>(src)->*member,
                                      static_cast<T*>(dst)->*member, ctx);
             };
+        f.readDetached = detachedReader<F>([member](const void* self) -> const F& {
+            return static_cast<const T*>(self)->*member;
+        });
         info_.fields.push_back(std::move(f));
         return *this;
+    }
+    template <class F, class Current>
+    static std::function<Json(const void*, const Json&, ReadContext&, const Registry&)>
+    detachedReader(Current current) {
+        if constexpr (std::is_copy_constructible_v<F>) {
+            return [current](const void* self, const Json& j, ReadContext& ctx, const Registry& r) {
+                F v = current(self);
+                FieldTraits<F>::read(j, v, ctx);
+                return FieldTraits<F>::write(v, r);
+            };
+        } else {
+            return {};
+        }
     }
 
     template <class A> static constexpr ArgKind argKindOf() {

@@ -80,6 +80,10 @@ void repairUtf8(nlohmann::json& j) {
 void Journal::add(std::string_view kind, std::string_view name, nlohmann::json data) {
     if (data.is_null()) data = nlohmann::json::object();
     repairUtf8(data);
+    if (entries_.size() >= capacity_) {
+        entries_.pop_front();
+        ++dropped_;
+    }
     entries_.push_back({clock_.frame(), clock_.gameTime(), repairedUtf8(std::string(kind)),
                         repairedUtf8(std::string(name)), std::move(data)});
 }
@@ -96,8 +100,16 @@ nlohmann::json Journal::toJson() const {
 }
 
 void Log::line(std::string_view text) {
+    write(text, !quiet_);
+}
+
+void Log::debug(std::string_view text) {
+    write(text, verbose_ && !quiet_);
+}
+
+void Log::write(std::string_view text, bool shown) {
     // stdout carries the console's JSON answers; log text must never land there
-    if (!quiet_) {
+    if (shown) {
         const std::string out = fmt::format("{}\n", text);
         std::fwrite(out.data(), 1, out.size(), stderr);
     }

@@ -48,7 +48,7 @@ public:
 
     /// Opens (or creates) "<directory>/settings.db". Never fails for a bad file: a corrupt
     /// or unreadable store is moved aside and replaced; only an unusable directory falls
-    /// back to an in-memory store (logged).
+    /// back to an in-memory store (logged). An empty `directory` asks for the in-memory store.
     explicit Settings(const std::filesystem::path& directory, LogFn log = {});
     ~Settings(); // commits pending writes
     Settings(const Settings&) = delete;

@@ -292,7 +292,9 @@ void Settings::Impl::open(const fs::path& directory) {
         }
     }
     file.clear();
-    say("settings: " + memoryReason + "; settings are kept in memory only for this session");
+    // an empty folder asks for memory on purpose (the content tools): nothing to report
+    if (!directory.empty())
+        say("settings: " + memoryReason + "; settings are kept in memory only for this session");
     sqlite3* raw = nullptr;
     const int rc = sqlite3_open(":memory:", &raw);
     db.reset(raw);

@@ -36,8 +36,11 @@ void collectCanvases(const Scene& scene, std::vector<UiCanvas*>& out) {
     out.clear();
     for (std::size_t i = 0; i < scene.rootCount(); ++i)
         collectFrom(*scene.root(i), out);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const UiCanvas* a, const UiCanvas* b) { return a->order < b->order; });
+    // a stable insertion sort: a handful of canvases, and std::stable_sort would allocate a
+    // buffer every frame
+    for (std::size_t i = 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > 0 && out[j]->order < out[j - 1]->order; --j)
+            std::swap(out[j], out[j - 1]);
 }
 
 UiSystem::UiSystem(Engine& engine, std::unique_ptr<TextShaper> shaper)

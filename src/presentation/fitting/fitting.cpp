@@ -30,7 +30,7 @@ void MapScaler::created() {
     const Vec2i screen = engine().options().screen;
     bool tablet = false;
     scaleSet = scaleFor(screen.x, screen.y, &tablet);
-    if (tablet) engine().log().line("tablet");
+    if (tablet) engine().log().debug("tablet");
     object().setLocalScale({scaleSet, scaleSet, scaleSet});
 }
 

@@ -197,6 +197,31 @@ TEST_F(Lifecycle, ReparentingKeepsWorldOrLocalPlacement) {
     EXPECT_EQ(holder.parent(), nullptr);
 }
 
+// Loads a scene from inside the frame, as a mistaken behaviour would.
+class LoadsInFrame : public Component {
+public:
+    std::optional<bool> loaded;
+    void frame() override { loaded = engine().loadSceneNow("A"); }
+    static void describe(Describe<LoadsInFrame>& d) { d.type("LoadsInFrame"); }
+};
+
+TEST_F(Lifecycle, ASceneLoadNowDuringAFrameIsRefusedAndLogged) {
+    t.content.write("scenes/A.json", R"({"objects": [{"name": "FromA"}]})");
+    engine->registry().add<LoadsInFrame>();
+    auto& loader = engine->scene().createObject("Loader").addComponent<LoadsInFrame>();
+    engine->runFrame(0.016f);
+    ASSERT_TRUE(loader.loaded.has_value());
+    EXPECT_FALSE(*loader.loaded);
+    EXPECT_NE(engine->scene().findByName("Loader"), nullptr) << "the scene stays";
+    EXPECT_EQ(engine->scene().findByName("FromA"), nullptr);
+    bool logged = false;
+    for (const auto& e : engine->journal().entries())
+        logged |= e.kind == "log" &&
+                  e.data.value("text", "").find("requestSceneLoad") != std::string::npos;
+    EXPECT_TRUE(logged);
+    EXPECT_TRUE(engine->loadSceneNow("A")) << "outside a frame it loads";
+}
+
 TEST_F(Lifecycle, SceneLoadKeepsMarkedObjects) {
     t.content.write("scenes/A.json", R"({"objects": [
         {"name": "Keeper", "keepAcrossLoads": true, "components": [{"type": "Probe", "label": "k"}]},

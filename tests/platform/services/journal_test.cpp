@@ -30,6 +30,21 @@ TEST(Journal, StampsFrameAndGameTimeAndDumpsAsJson) {
     EXPECT_EQ(all[1]["data"]["address"], "https://example.org");
 }
 
+TEST(Journal, KeepsTheLatestEntriesUpToItsCapacity) {
+    Clock clock;
+    Journal journal(clock, 3);
+    for (int i = 0; i < 5; ++i)
+        journal.add("log", "line", {{"n", i}});
+    ASSERT_EQ(journal.entries().size(), 3u);
+    EXPECT_EQ(journal.entries().front().data["n"], 2);
+    EXPECT_EQ(journal.entries().back().data["n"], 4);
+    EXPECT_EQ(journal.dropped(), 2u);
+    EXPECT_EQ(journal.toJson().size(), 3u);
+    journal.clear();
+    EXPECT_TRUE(journal.entries().empty());
+    EXPECT_EQ(journal.dropped(), 0u);
+}
+
 TEST(Journal, BytesThatAreNotUtf8NeverBreakTheDump) {
     test::JournalRig rig;
     rig.log.line("bad \xC3( byte");
