@@ -209,15 +209,6 @@ Json FieldTraits<AnimTrack>::write(const AnimTrack& v, const Registry&) {
             {"keys", keys}};
 }
 
-void FieldTraits<ParameterKind>::read(const Json& j, ParameterKind& v, ReadContext& ctx) {
-    if (j == "trigger")
-        v = ParameterKind::Trigger;
-    else if (j == "bool")
-        v = ParameterKind::Bool;
-    else
-        expectError(ctx, expected, j);
-}
-
 // ============================================================================
 // [SECTION] The machine
 // ============================================================================

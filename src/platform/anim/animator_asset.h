@@ -64,13 +64,11 @@ template <> struct FieldTraits<AnimTrack> {
 };
 
 enum class ParameterKind { Trigger, Bool };
-template <> struct FieldTraits<ParameterKind> {
-    static constexpr const char* expected = "\"trigger\" or \"bool\"";
-    static void read(const Json& j, ParameterKind& v, ReadContext& ctx);
-    static Json write(const ParameterKind& v, const Registry&) {
-        return v == ParameterKind::Trigger ? "trigger" : "bool";
-    }
-    static void copy(const ParameterKind& s, ParameterKind& d, CloneContext&) { d = s; }
+template <> struct EnumNames<ParameterKind> {
+    static constexpr std::string_view what = "a parameter kind";
+    static constexpr std::array choices{
+        EnumChoice<ParameterKind>{ParameterKind::Trigger, "trigger"},
+        EnumChoice<ParameterKind>{ParameterKind::Bool, "bool"}};
 };
 
 struct AnimParameter {

@@ -6,6 +6,8 @@
 //   Gradient                        {"colours": [[t, colour]...], "alphas": [[t, a]...]}
 //   LayerMask                       an integer of bits, or a list of layer names
 //   Ease                            a curve name, "OutQuad"
+//   enum classes with EnumNames<E>  a choice's name in lowerCamel ("upperLeft"); older
+//                                   spellings still read, the canonical one is written
 //   std::vector<X>                  a JSON list of X
 //   records (types with describe)   a JSON object of their fields
 //   Ref<GameObject>, Ref<C>         a path within the file ("Canvas/Panel"), "template:Name",
@@ -14,7 +16,11 @@
 //   Json                            any JSON, kept as is
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "platform/content/asset_refs.h"
@@ -88,6 +94,86 @@ PP_VALUE_TRAITS(Ease, "an easing name such as \"OutQuad\"")
 PP_VALUE_TRAITS(SpriteRef, "a sprite path under the content folder")
 PP_VALUE_TRAITS(MaterialRef, "a material path under the content folder")
 #undef PP_VALUE_TRAITS
+
+// ---- enums with a name table ----
+
+/// One choice of an enum authored by name: its canonical name (lowerCamel, the spelling
+/// written back) and an older spelling that still reads (empty when there is none).
+template <class E> struct EnumChoice {
+    E value;
+    std::string_view name;
+    std::string_view oldName = {};
+};
+
+/// Specialise beside an enum class to author it by name, one table per enum:
+///
+///   template <> struct EnumNames<GridFill> {
+///       static constexpr std::string_view what = "a fill order";
+///       static constexpr std::array choices{EnumChoice<GridFill>{GridFill::Rows, "rows"},
+///                                           EnumChoice<GridFill>{GridFill::Columns, "columns"}};
+///   };
+///
+/// `static constexpr bool readsIndex = true;` also reads a choice's position in `choices`
+/// as a number, for content written when the value was stored as one.
+template <class E> struct EnumNames;
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumNames<E>::choices;
+};
+
+/// The canonical name of `v`, or empty for a value the table does not list.
+template <NamedEnum E> constexpr std::string_view enumName(E v) {
+    for (const auto& c : EnumNames<E>::choices)
+        if (c.value == v) return c.name;
+    return {};
+}
+
+/// The value named `name` in its canonical or its old spelling.
+template <NamedEnum E> constexpr std::optional<E> enumFromName(std::string_view name) {
+    for (const auto& c : EnumNames<E>::choices)
+        if (c.name == name || (!c.oldName.empty() && c.oldName == name)) return c.value;
+    return std::nullopt;
+}
+
+/// "an alignment: \"left\", \"center\" or \"right\"" for messages.
+template <NamedEnum E> std::string enumExpected() {
+    std::string text(EnumNames<E>::what);
+    text += ": ";
+    const auto& choices = EnumNames<E>::choices;
+    for (std::size_t i = 0; i < choices.size(); ++i) {
+        if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
+        text += '"';
+        text += choices[i].name;
+        text += '"';
+    }
+    return text;
+}
+
+template <class E> struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> {
+    static inline const std::string expected = enumExpected<E>();
+    static void read(const Json& j, E& v, ReadContext& ctx) {
+        if (j.is_string()) {
+            if (auto e = enumFromName<E>(j.get_ref<const std::string&>())) {
+                v = *e;
+                return;
+            }
+        } else if constexpr (requires { EnumNames<E>::readsIndex; }) {
+            const auto& choices = EnumNames<E>::choices;
+            if (EnumNames<E>::readsIndex && j.is_number_integer() && j.get<long long>() >= 0 &&
+                j.get<long long>() < static_cast<long long>(choices.size())) {
+                v = choices[static_cast<std::size_t>(j.get<long long>())].value;
+                return;
+            }
+        }
+        expectError(ctx, expected, j);
+    }
+    static Json write(const E& v, const Registry&) {
+        const std::string_view name = enumName(v);
+        return name.empty() ? Json(nullptr) : Json(std::string(name));
+    }
+    static void copy(const E& s, E& d, CloneContext&) { d = s; }
+};
 
 // ---- lists ----
 
