@@ -4,7 +4,8 @@
 // fault or signed overflow; on top of that every "Level N" the player can read shows
 // N >= 1, the follower counter shows a whole number, and the console still answers.
 //
-// Seeded: POCKETPHONE_FUZZ_SEED replays another seed (the failing run prints its store).
+// Seeded: POCKETPHONE_FUZZ_SEED replays another seed (a failing run prints its store);
+// POCKETPHONE_FUZZ_RUNS sets the number of seeded stores (8) for a longer hunt.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -147,34 +148,53 @@ void winTheLevel(GameSession& game) {
     game.run("call /Managers GameManager Win");
 }
 
-unsigned seedFromEnvironment() {
-    const char* s = std::getenv("POCKETPHONE_FUZZ_SEED");
-    return s ? unsigned(std::strtoul(s, nullptr, 10)) : 20261225u;
+unsigned fromEnvironment(const char* name, unsigned fallback) {
+    const char* s = std::getenv(name);
+    return s ? unsigned(std::strtoul(s, nullptr, 10)) : fallback;
 }
 
+/// A start on the store already written, a win, a rewarded skip and a retry.
+void play(GameSession& game) {
+    game.step(3);
+    expectSaneNumbers(game, "at the start");
+
+    winTheLevel(game);
+    game.step(12, 0.4f); // the win's sequences: screens, follower change, counting
+    expectSaneNumbers(game, "after a win");
+
+    game.run("ad reward RV_SKIP_LEVEL"); // the rewarded skip, as a finished video
+    game.step(3);
+    expectSaneNumbers(game, "after a skip");
+
+    game.run("call /Managers GameManager TryAgain");
+    game.step(3);
+    expectSaneNumbers(game, "after a retry");
+    EXPECT_GE(game.storedInt(std::string(keys::currentLevelText)), -1);
+    EXPECT_TRUE(game.run("step")["ok"].get<bool>()) << "the console still answers";
+}
+
+// The extremes on a fresh process each (first-start rules included); the seeded stores
+// after them in one process, each written over a cleared store and taken up by a reload,
+// as a restored backup would be.
 TEST(StoreFuzz, ATamperedStoreNeverCrashesAndShowsSaneNumbers) {
-    const unsigned seed = seedFromEnvironment();
-    for (const Store& store : stores(seed, 2)) {
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", store:\n" + store.text());
+    const unsigned seed = fromEnvironment("POCKETPHONE_FUZZ_SEED", 20261225u);
+    const std::vector<Store> all = stores(seed, int(fromEnvironment("POCKETPHONE_FUZZ_RUNS", 8)));
+    constexpr std::size_t kFixed = 3;
+    for (std::size_t i = 0; i < kFixed; ++i) {
+        SCOPED_TRACE("store:\n" + all[i].text());
         GameSession game;
-        write(game.settings(), store);
+        write(game.settings(), all[i]);
         game.start();
-        game.step(3);
-        expectSaneNumbers(game, "at the start");
-
-        winTheLevel(game);
-        game.step(12, 0.4f); // the win's sequences: screens, follower change, counting
-        expectSaneNumbers(game, "after a win");
-
-        game.run("ad reward RV_SKIP_LEVEL"); // the rewarded skip, as a finished video
-        game.step(3);
-        expectSaneNumbers(game, "after a skip");
-
-        game.run("call /Managers GameManager TryAgain");
-        game.step(3);
-        expectSaneNumbers(game, "after a retry");
-        EXPECT_GE(game.storedInt(std::string(keys::currentLevelText)), -1);
-        EXPECT_TRUE(game.run("step")["ok"].get<bool>()) << "the console still answers";
+        play(game);
+    }
+    GameSession game;
+    game.start();
+    for (std::size_t i = kFixed; i < all.size(); ++i) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", store:\n" + all[i].text());
+        game.settings().clear();
+        write(game.settings(), all[i]);
+        game.run("load MainScene");
+        play(game);
     }
 }
 
