@@ -5,7 +5,7 @@
 //   Colour                          "#RRGGBB" / "#RRGGBBAA" (8-bit) or [r, g, b(, a)] floats
 //   Gradient                        {"colours": [[t, colour]...], "alphas": [[t, a]...]}
 //   LayerMask                       an integer of bits, or a list of layer names
-//   Ease                            a curve name, "OutQuad"
+//   Ease                            a curve name, "outQuad" (an enum with a name table)
 //   enum classes with EnumNames<E>  a choice's name in lowerCamel ("upperLeft"); older
 //                                   spellings still read, the canonical one is written
 //   std::vector<X>                  a JSON list of X
@@ -16,16 +16,14 @@
 //   Json                            any JSON, kept as is
 #pragma once
 
-#include <array>
-#include <optional>
 #include <string>
-#include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "platform/content/asset_refs.h"
 #include "platform/math/gradient.h"
 #include "platform/math/vec.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/ease.h"
@@ -90,65 +88,11 @@ PP_VALUE_TRAITS(Colour, "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in
 PP_VALUE_TRAITS(Gradient,
                 "a gradient: {\"colours\": [[t, colour], ...], \"alphas\": [[t, a], ...]}")
 PP_VALUE_TRAITS(LayerMask, "a layer mask: an integer or a list of layer names")
-PP_VALUE_TRAITS(Ease, "an easing name such as \"OutQuad\"")
 PP_VALUE_TRAITS(SpriteRef, "a sprite path under the content folder")
 PP_VALUE_TRAITS(MaterialRef, "a material path under the content folder")
 #undef PP_VALUE_TRAITS
 
-// ---- enums with a name table ----
-
-/// One choice of an enum authored by name: its canonical name (lowerCamel, the spelling
-/// written back) and an older spelling that still reads (empty when there is none).
-template <class E> struct EnumChoice {
-    E value;
-    std::string_view name;
-    std::string_view oldName = {};
-};
-
-/// Specialise beside an enum class to author it by name, one table per enum:
-///
-///   template <> struct EnumNames<GridFill> {
-///       static constexpr std::string_view what = "a fill order";
-///       static constexpr std::array choices{EnumChoice<GridFill>{GridFill::Rows, "rows"},
-///                                           EnumChoice<GridFill>{GridFill::Columns, "columns"}};
-///   };
-///
-/// `static constexpr bool readsIndex = true;` also reads a choice's position in `choices`
-/// as a number, for content written when the value was stored as one.
-template <class E> struct EnumNames;
-
-template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires {
-    EnumNames<E>::choices;
-};
-
-/// The canonical name of `v`, or empty for a value the table does not list.
-template <NamedEnum E> constexpr std::string_view enumName(E v) {
-    for (const auto& c : EnumNames<E>::choices)
-        if (c.value == v) return c.name;
-    return {};
-}
-
-/// The value named `name` in its canonical or its old spelling.
-template <NamedEnum E> constexpr std::optional<E> enumFromName(std::string_view name) {
-    for (const auto& c : EnumNames<E>::choices)
-        if (c.name == name || (!c.oldName.empty() && c.oldName == name)) return c.value;
-    return std::nullopt;
-}
-
-/// "an alignment: \"left\", \"center\" or \"right\"" for messages.
-template <NamedEnum E> std::string enumExpected() {
-    std::string text(EnumNames<E>::what);
-    text += ": ";
-    const auto& choices = EnumNames<E>::choices;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (i > 0) text += i + 1 == choices.size() ? " or " : ", ";
-        text += '"';
-        text += choices[i].name;
-        text += '"';
-    }
-    return text;
-}
+// ---- enums with a name table (enum_names.h) ----
 
 template <class E> struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> {
     static inline const std::string expected = enumExpected<E>();

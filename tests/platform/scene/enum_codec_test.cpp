@@ -7,6 +7,7 @@
 #include "platform/anim/animator_asset.h"
 #include "platform/physics2d/body2d.h"
 #include "platform/render/shape_mesh.h"
+#include "platform/tween/ease.h"
 #include "platform/ui/ui_types.h"
 #include "support/test_engine.h"
 
@@ -33,11 +34,13 @@ template <class E> void expectCodec(E start, const std::vector<Read>& reads) {
         } else {
             ASSERT_EQ(errors.size(), 1u);
             EXPECT_EQ(v, start) << "a refused value keeps the old one";
-            // the message names every choice in its canonical spelling
-            for (const auto& c : EnumNames<E>::choices)
-                EXPECT_NE(errors[0].message.find('"' + std::string(c.name) + '"'),
-                          std::string::npos)
-                    << errors[0].message;
+            EXPECT_NE(errors[0].message.find(FieldTraits<E>::expected), std::string::npos);
+            // unless a long table gives its own text, the message names every choice
+            if constexpr (!requires { EnumNames<E>::expected; })
+                for (const auto& c : EnumNames<E>::choices)
+                    EXPECT_NE(errors[0].message.find('"' + std::string(c.name) + '"'),
+                              std::string::npos)
+                        << errors[0].message;
         }
     }
 }
@@ -63,6 +66,9 @@ TEST(EnumCodec, CanonicalAndOldSpellingsReadAndTheCanonicalOneIsWritten) {
     expectCodec(ChildAlign::UpperLeft,
                 {{"lowerRight", true, "lowerRight"}, {"LowerRight", false, nullptr}});
     expectCodec(GridFixed::None, {{"rows", true, "rows"}, {"", false, nullptr}});
+    expectCodec(Ease::Linear, {{"outQuad", true, "outQuad"},
+                               {"InOutBounce", true, "inOutBounce"},
+                               {"outquad", false, nullptr}});
 }
 
 } // namespace
