@@ -37,6 +37,15 @@
 namespace pp {
 
 enum class AnimProperty { Position, Rotation, Rotation3D, Scale, Colour, Alpha, Active };
+template <> struct EnumNames<AnimProperty> {
+    static constexpr std::string_view what = "a property";
+    using C = EnumChoice<AnimProperty>;
+    static constexpr std::array choices{
+        C{AnimProperty::Position, "position"},     C{AnimProperty::Rotation, "rotation"},
+        C{AnimProperty::Rotation3D, "rotation3D"}, C{AnimProperty::Scale, "scale"},
+        C{AnimProperty::Colour, "colour"},         C{AnimProperty::Alpha, "alpha"},
+        C{AnimProperty::Active, "active"}};
+};
 std::string_view animPropertyName(AnimProperty p);
 
 struct AnimKey {

@@ -36,11 +36,12 @@ template <class E> void expectCodec(E start, const std::vector<Read>& reads) {
             EXPECT_EQ(v, start) << "a refused value keeps the old one";
             EXPECT_NE(errors[0].message.find(FieldTraits<E>::expected), std::string::npos);
             // unless a long table gives its own text, the message names every choice
-            if constexpr (!requires { EnumNames<E>::expected; })
+            if constexpr (!requires { EnumNames<E>::expected; }) {
                 for (const auto& c : EnumNames<E>::choices)
                     EXPECT_NE(errors[0].message.find('"' + std::string(c.name) + '"'),
                               std::string::npos)
                         << errors[0].message;
+            }
         }
     }
 }
@@ -66,6 +67,8 @@ TEST(EnumCodec, CanonicalAndOldSpellingsReadAndTheCanonicalOneIsWritten) {
     expectCodec(ChildAlign::UpperLeft,
                 {{"lowerRight", true, "lowerRight"}, {"LowerRight", false, nullptr}});
     expectCodec(GridFixed::None, {{"rows", true, "rows"}, {"", false, nullptr}});
+    expectCodec(AnimProperty::Position,
+                {{"rotation3D", true, "rotation3D"}, {"Rotation", false, nullptr}});
     expectCodec(Ease::Linear, {{"outQuad", true, "outQuad"},
                                {"InOutBounce", true, "inOutBounce"},
                                {"outquad", false, nullptr}});
