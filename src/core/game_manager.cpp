@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/interstitial.h"
+#include "core/panel_pop.h"
 #include "core/stored_keys.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
@@ -120,6 +121,10 @@ void GameManager::started() {
     engine().services().ads->validateIntegration();
     once = false;
     if (Off) return;
+    if (auto& offer = engine().processValue<SpecialLevelOffer>(); offer.due) {
+        offer.due = false;
+        openSpecialLevel();
+    }
     Settings& store = engine().settings();
     if (store.getInt(keys::chatMaster) == 0 && CurrentLevelText > rules::kChatMasterAfterLevels) {
         if (chatMasterPanel) chatMasterPanel->setActive(true);
@@ -144,7 +149,7 @@ void GameManager::countLevel() {
     store.setInt(keys::currentLevelText, CurrentLevelText);
     currentLevel = saturatingAdd(currentLevel, 1);
     store.setInt(keys::currentLevel, currentLevel);
-    if (rules::isSpecialLevel(CurrentLevelText)) openSpecialLevel();
+    if (rules::isSpecialLevel(CurrentLevelText)) e.processValue<SpecialLevelOffer>().due = true;
 }
 
 void GameManager::Win() {
@@ -197,20 +202,20 @@ void GameManager::playConfetti() {
 void GameManager::openSpecialLevel() {
     if (!specialLevel) return;
     specialLevel->setActive(true);
-    engine().tweens().scale(*specialLevel, {1, 1, 1}, 0.25f);
+    popPanel(engine(), *specialLevel, true, 0.25f);
 }
 
 void GameManager::openSettings() {
     if (!settings) return;
     settings->setActive(true);
-    engine().tweens().scale(*settings, {1, 1, 1}, 0.25f);
+    popPanel(engine(), *settings, true, 0.25f);
     if (crossPromo) crossPromo->setActive(false);
 }
 
 void GameManager::closeSettings() {
     if (settings) {
         Ref<GameObject> panel = settings;
-        engine().tweens().scale(*settings, {0, 0, 0}, 0.25f).onComplete([panel] {
+        popPanel(engine(), *settings, false, 0.25f).onComplete([panel] {
             if (panel) panel->setActive(false);
         });
     }

@@ -117,17 +117,19 @@ TEST(LoopPlayer, PlaysTheWholeListAndWrapsToItsStart) {
     for (int position = 0; position < count; ++position) {
         SCOPED_TRACE("position " + std::to_string(position));
         EXPECT_EQ(game.fields("/Managers", "GameManager")["currentLevel"], position);
+        // after the 5th, 11th and 17th level the special level is offered once the win card
+        // has gone, over the next level: decline it
+        game.step(20);
+        if (game.run("get /Overlay/SpecialLevel")["object"]["activeInHierarchy"].get<bool>()) {
+            game.run("tap /Overlay/SpecialLevel/Card/Close");
+            game.step(40);
+        }
         auto [level, kind] = activeLevel(game);
         ASSERT_TRUE(players.count(kind)) << level << " has no player of its kind";
         players.at(kind)(level);
         game.step(60 * 3, 1.f / 30); // the win sequence and the follower count
         EXPECT_EQ(game.storedInt("currentLevelText"), position + 1) << level << " was won";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10 * (position + 1));
-        // after the 5th, 11th and 17th level the special level is offered: decline it
-        if (game.run("get /Overlay/SpecialLevel")["object"]["activeInHierarchy"].get<bool>()) {
-            game.run("tap /Overlay/SpecialLevel/Card/Close");
-            game.step(40);
-        }
         // the board's goals grow to ones a plain player wins only sometimes: each board of
         // the loop is played at the first goal (the level key chooses the variant)
         if (levelOf(game, (position + 1) % count, "Board"))
