@@ -36,6 +36,7 @@ inline constexpr std::string_view current2048 = "current2048";
 inline constexpr std::string_view currentLock = "currentLock";
 inline constexpr std::string_view basketLevel = "BasketLevel";
 inline constexpr std::string_view cleanLevel = "cleanLevel";
+inline constexpr std::string_view giftDay = "giftDay";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -64,6 +65,8 @@ inline constexpr std::array kStoredKeys{
               "the basket variant; negative reads as 0, past the last but one as 0"},
     StoredKey{keys::cleanLevel, SettingType::Int, "minigames/repair/clean",
               "the phone to clean; outside the list reads as 0"},
+    StoredKey{keys::giftDay, SettingType::Int, "core/DailyGift",
+              "the calendar day the gift was last taken; any other day offers it again"},
 };
 
 namespace rules {
