@@ -9,6 +9,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/rewarded.h"
+#include "core/stored_keys.h"
 #include "platform/anim/state_animator.h"
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
@@ -22,8 +23,6 @@
 namespace pp {
 
 namespace {
-
-constexpr int kSeriesLength = 58; // winning the 58th conversation completes the series
 
 const Colour kLieColour = Colour::rgba8(255, 61, 57, 255);
 const Colour kTruthColour = Colour::rgba8(57, 255, 98, 255);
@@ -338,7 +337,7 @@ Sequence DialogueParser::winSequence() {
     steps.closing = [this, &e] {
         if (auto* gm = GameManager::live(e)) gm->playConfetti();
         Settings& store = e.settings();
-        if (store.getInt("messengerLevel") < kSeriesLength) {
+        if (store.getInt("messengerLevel") < rules::kChatSeriesLength) {
             if (winLoosePanel) winLoosePanel->setActive(true);
             e.processValue<BoardPathState>().win = true;
             if (winLooseText) winLooseText->text = "You Win";

@@ -1,6 +1,7 @@
 #include "core/daily_gift.h"
 
 #include "core/outcome.h"
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
@@ -11,15 +12,11 @@
 
 namespace pp {
 
-namespace {
-constexpr const char* kKey = "giftDay";
-} // namespace
-
 void DailyGift::started() {
     image_ = object().getComponent<UiImage>();
     if (image_) authoredColour_ = image_->colour;
     const std::int64_t today = engine().clock().calendarDay();
-    waiting = std::int64_t(engine().settings().getInt(kKey)) != today;
+    waiting = std::int64_t(engine().settings().getInt(keys::giftDay)) != today;
     look();
 }
 
@@ -47,7 +44,7 @@ void DailyGift::open() {
     }
     waiting = false;
     // the day fits in an int for millions of years; the store keeps ints
-    engine().settings().setInt(kKey, int(engine().clock().calendarDay()));
+    engine().settings().setInt(keys::giftDay, int(engine().clock().calendarDay()));
     engine().services().haptics->success();
     tweens.punchScale(object(), {0.3f, 0.3f, 0}, 0.5f, 8, 0.6f);
     startFollowerChange(*this, amount);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/stored_keys.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/anim/state_animator.h"
 #include "platform/engine/engine.h"
@@ -36,7 +37,7 @@ void Followers::describe(Describe<Followers>& d) {
 
 void Followers::started() {
     if (crossPromo) crossPromo->setActive(true);
-    currentFollowers = engine().settings().getInt("currentFollowers");
+    currentFollowers = engine().settings().getInt(keys::currentFollowers);
     show(currentFollowers);
     startFollowers = currentFollowers;
 }
@@ -80,8 +81,8 @@ Sequence Followers::addFollowers(int amount) {
     Ref<Followers> self(this);
     co_await waitSeconds(0.1f);
     if (!self) co_return;
-    self->currentFollowers += amount;
-    self->engine().settings().setInt("currentFollowers", self->currentFollowers);
+    self->currentFollowers = saturatingAdd(self->currentFollowers, amount);
+    self->engine().settings().setInt(keys::currentFollowers, self->currentFollowers);
     co_await waitSeconds(0.4f);
     if (!self) co_return;
     if (amount > 0) {

@@ -1,9 +1,11 @@
 #include "core/game_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/interstitial.h"
 #include "core/panel_pop.h"
+#include "core/stored_keys.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -71,19 +73,20 @@ void GameManager::created() {
         return;
     }
     Settings& store = engine().settings();
-    currentLevel = store.getInt("currentLevel");
-    CurrentLevelText = store.getInt("currentLevelText");
+    currentLevel = store.getInt(keys::currentLevel);
+    // a negative count (a tampered store, a retry at the first position) reads as none
+    CurrentLevelText = std::max(0, store.getInt(keys::currentLevelText));
     Analytics& analytics = *engine().services().analytics;
     analytics.progression(ProgressionStatus::Start, std::to_string(CurrentLevelText));
     analytics.levelStart(CurrentLevelText);
     const int count = int(Levels.size());
     if (currentLevel >= count) {
         currentLevel = 0;
-        store.setInt("currentLevel", 0);
+        store.setInt(keys::currentLevel, 0);
     }
     if (currentLevel < 0) {
         currentLevel = 0;
-        store.setInt("currentLevel", 0);
+        store.setInt(keys::currentLevel, 0);
     }
     if (count == 0) {
         // a content fault that `pocketphone validate` reports; play nothing rather than crash
@@ -123,10 +126,10 @@ void GameManager::started() {
         openSpecialLevel();
     }
     Settings& store = engine().settings();
-    if (store.getInt("chatMaster") == 0 && CurrentLevelText > 160) {
+    if (store.getInt(keys::chatMaster) == 0 && CurrentLevelText > rules::kChatMasterAfterLevels) {
         if (chatMasterPanel) chatMasterPanel->setActive(true);
-        store.setInt("chatMaster", 1);
-        store.setInt("messengerLevel", 57);
+        store.setInt(keys::chatMaster, 1);
+        store.setInt(keys::messengerLevel, rules::kChatMasterConversation);
     }
 }
 
@@ -135,19 +138,18 @@ void GameManager::countLevel() {
     Engine& e = engine();
     e.services().publisher->levelCompleted(CurrentLevelText);
     Settings& store = e.settings();
-    if (currentLevel == 1 && store.getInt("rated") == 0) {
+    if (currentLevel == rules::kRatingPosition && store.getInt(keys::rated) == 0) {
         if (rating) rating->setActive(true);
-        store.setInt("rated", 1);
+        store.setInt(keys::rated, 1);
     }
     Analytics& analytics = *e.services().analytics;
     analytics.levelComplete(CurrentLevelText);
     analytics.progression(ProgressionStatus::Complete, std::to_string(CurrentLevelText));
-    CurrentLevelText += 1;
-    store.setInt("currentLevelText", CurrentLevelText);
-    currentLevel += 1;
-    store.setInt("currentLevel", currentLevel);
-    if (CurrentLevelText == 5 || CurrentLevelText == 11 || CurrentLevelText == 17)
-        e.processValue<SpecialLevelOffer>().due = true;
+    CurrentLevelText = saturatingAdd(CurrentLevelText, 1);
+    store.setInt(keys::currentLevelText, CurrentLevelText);
+    currentLevel = saturatingAdd(currentLevel, 1);
+    store.setInt(keys::currentLevel, currentLevel);
+    if (rules::isSpecialLevel(CurrentLevelText)) e.processValue<SpecialLevelOffer>().due = true;
 }
 
 void GameManager::Win() {
@@ -171,11 +173,11 @@ void GameManager::TryAgain() {
     Engine& e = engine();
     e.services().haptics->light();
     Settings& store = e.settings();
-    currentLevel -= 1;
-    store.setInt("currentLevel", currentLevel);
-    CurrentLevelText -= 1;
+    currentLevel = saturatingAdd(currentLevel, -1);
+    store.setInt(keys::currentLevel, currentLevel);
+    CurrentLevelText = saturatingAdd(CurrentLevelText, -1);
     e.services().analytics->custom("restart", {{"level", CurrentLevelText}});
-    store.setInt("currentLevelText", CurrentLevelText);
+    store.setInt(keys::currentLevelText, CurrentLevelText);
     reload();
 }
 
@@ -229,14 +231,16 @@ void GameManager::openPrivacySettings() {
 }
 
 void ShowLevel::started() {
-    Level = engine().settings().getInt("currentLevelText");
+    Level = std::max(0, engine().settings().getInt(keys::currentLevelText));
     if (auto* label = object().getComponent<TextLabel>())
         label->text = "Level " + std::to_string(Level) + " Completed";
 }
 
 void LevelNumberLabel::started() {
     if (auto* label = object().getComponent<TextLabel>())
-        label->text = "Level " + std::to_string(engine().settings().getInt("currentLevelText") + 1);
+        label->text =
+            "Level " + std::to_string(saturatingAdd(
+                           std::max(0, engine().settings().getInt(keys::currentLevelText)), 1));
 }
 
 } // namespace pp

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
@@ -41,7 +42,7 @@ std::optional<int> languageIndexOfCode(std::string_view code) {
 }
 
 std::string_view storedLanguageCode(Engine& engine) {
-    auto index = languageIndexOfCode(engine.settings().getString("Language"));
+    auto index = languageIndexOfCode(engine.settings().getString(keys::language));
     return kLanguageCodes[std::size_t(index.value_or(kEnglishIndex))];
 }
 
@@ -49,10 +50,10 @@ void ChooseLanguage::created() {
     const std::string device = engine().services().device->language();
     engine().log().debug(device);
     Settings& store = engine().settings();
-    if (store.getInt("LanguageSettings") != 0) return;
-    store.setInt("LanguageSettings", 1);
+    if (store.getInt(keys::languageSettings) != 0) return;
+    store.setInt(keys::languageSettings, 1);
     const int index = languageIndexForDevice(device);
-    store.setString("Language", kLanguageCodes[std::size_t(index)]);
+    store.setString(keys::language, kLanguageCodes[std::size_t(index)]);
     if (dropdownMenu) dropdownMenu->setValue(index);
 }
 
@@ -60,7 +61,7 @@ void ChooseLanguage::changeLanguage() {
     if (!dropdownMenu) return;
     const int value = dropdownMenu->value();
     if (value >= 0 && value < int(kLanguageCodes.size()))
-        engine().settings().setString("Language", kLanguageCodes[std::size_t(value)]);
+        engine().settings().setString(keys::language, kLanguageCodes[std::size_t(value)]);
     engine().log().debug(std::to_string(value));
 }
 
@@ -76,7 +77,7 @@ void LanguageText::started() {
 
 void chooseLanguage2::started() {
     if (!dropdownMenu) return;
-    if (auto index = languageIndexOfCode(engine().settings().getString("Language")))
+    if (auto index = languageIndexOfCode(engine().settings().getString(keys::language)))
         dropdownMenu->setValue(*index);
 }
 

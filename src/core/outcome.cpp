@@ -3,6 +3,7 @@
 #include "core/followers.h"
 #include "core/game_manager.h"
 #include "core/interstitial.h"
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
@@ -29,7 +30,7 @@ bool interstitialsAB(Engine& engine) {
 void notifyLevelFailed(Engine& engine) {
     GameManager* gm = GameManager::live(engine);
     // without a live GameManager (a test scene) the level number is the stored one
-    int level = gm ? gm->CurrentLevelText : engine.settings().getInt("currentLevelText");
+    int level = gm ? gm->CurrentLevelText : engine.settings().getInt(keys::currentLevelText);
     engine.services().publisher->levelFailed(level);
 }
 

@@ -1,6 +1,7 @@
 #include "core/rewarded.h"
 
 #include "core/game_manager.h"
+#include "core/stored_keys.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/sequence.h"
@@ -58,7 +59,7 @@ void Rewarded::skipLevel() {
     const bool counted = gm && gm->levelCounted;
     if (!currentLevel.empty() && !counted) {
         Settings& store = engine().settings();
-        store.setInt(currentLevel, store.getInt(currentLevel) + 1);
+        store.setInt(currentLevel, saturatingAdd(store.getInt(currentLevel), 1));
         store.save();
     }
     if (gm) gm->winSkip();

@@ -8,16 +8,6 @@ namespace pp {
 
 namespace {
 
-constexpr std::array<std::pair<AnimProperty, std::string_view>, 7> kPropertyNames{{
-    {AnimProperty::Position, "position"},
-    {AnimProperty::Rotation, "rotation"},
-    {AnimProperty::Rotation3D, "rotation3D"},
-    {AnimProperty::Scale, "scale"},
-    {AnimProperty::Colour, "colour"},
-    {AnimProperty::Alpha, "alpha"},
-    {AnimProperty::Active, "active"},
-}};
-
 constexpr std::string_view kAnyState = "any";
 
 const char* valueExpected(AnimProperty p) {
@@ -105,9 +95,8 @@ Json writeValue(const AnimKey& k, AnimProperty p) {
 } // namespace
 
 std::string_view animPropertyName(AnimProperty p) {
-    for (auto& [value, name] : kPropertyNames)
-        if (value == p) return name;
-    return "?";
+    const std::string_view name = enumName(p);
+    return name.empty() ? "?" : name;
 }
 
 // ============================================================================
@@ -161,19 +150,9 @@ void FieldTraits<AnimTrack>::read(const Json& j, AnimTrack& v, ReadContext& ctx)
     auto p = j.find("property");
     {
         ReadContext::Step s(ctx, "property");
-        bool found = false;
-        if (p != j.end() && p->is_string())
-            for (auto& [value, name] : kPropertyNames)
-                if (name == p->get<std::string>()) {
-                    v.property = value;
-                    found = true;
-                }
-        if (!found) {
-            expectError(
-                ctx, "a property: position, rotation, rotation3D, scale, colour, alpha or active",
-                p != j.end() ? *p : Json());
-            return; // the keys cannot be read without it
-        }
+        const std::size_t before = ctx.errorCount();
+        FieldTraits<AnimProperty>::read(p != j.end() ? *p : Json(), v.property, ctx);
+        if (ctx.errorCount() != before) return; // the keys cannot be read without it
     }
     auto k = j.find("keys");
     ReadContext::Step s(ctx, "keys");
@@ -207,15 +186,6 @@ Json FieldTraits<AnimTrack>::write(const AnimTrack& v, const Registry&) {
             {"property", std::string(animPropertyName(v.property))},
             {"ease", std::string(easeName(v.ease))},
             {"keys", keys}};
-}
-
-void FieldTraits<ParameterKind>::read(const Json& j, ParameterKind& v, ReadContext& ctx) {
-    if (j == "trigger")
-        v = ParameterKind::Trigger;
-    else if (j == "bool")
-        v = ParameterKind::Bool;
-    else
-        expectError(ctx, expected, j);
 }
 
 // ============================================================================

@@ -37,6 +37,15 @@
 namespace pp {
 
 enum class AnimProperty { Position, Rotation, Rotation3D, Scale, Colour, Alpha, Active };
+template <> struct EnumNames<AnimProperty> {
+    static constexpr std::string_view what = "a property";
+    using C = EnumChoice<AnimProperty>;
+    static constexpr std::array choices{
+        C{AnimProperty::Position, "position"},     C{AnimProperty::Rotation, "rotation"},
+        C{AnimProperty::Rotation3D, "rotation3D"}, C{AnimProperty::Scale, "scale"},
+        C{AnimProperty::Colour, "colour"},         C{AnimProperty::Alpha, "alpha"},
+        C{AnimProperty::Active, "active"}};
+};
 std::string_view animPropertyName(AnimProperty p);
 
 struct AnimKey {
@@ -64,13 +73,11 @@ template <> struct FieldTraits<AnimTrack> {
 };
 
 enum class ParameterKind { Trigger, Bool };
-template <> struct FieldTraits<ParameterKind> {
-    static constexpr const char* expected = "\"trigger\" or \"bool\"";
-    static void read(const Json& j, ParameterKind& v, ReadContext& ctx);
-    static Json write(const ParameterKind& v, const Registry&) {
-        return v == ParameterKind::Trigger ? "trigger" : "bool";
-    }
-    static void copy(const ParameterKind& s, ParameterKind& d, CloneContext&) { d = s; }
+template <> struct EnumNames<ParameterKind> {
+    static constexpr std::string_view what = "a parameter kind";
+    static constexpr std::array choices{
+        EnumChoice<ParameterKind>{ParameterKind::Trigger, "trigger"},
+        EnumChoice<ParameterKind>{ParameterKind::Bool, "bool"}};
 };
 
 struct AnimParameter {

@@ -18,30 +18,6 @@ b2Body* bodyOf(const p2d::ObjectRecord* r) {
 }
 } // namespace
 
-// ---- field traits of the body type ----
-
-void FieldTraits<BodyType2D>::read(const Json& j, BodyType2D& v, ReadContext& ctx) {
-    if (j.is_string()) {
-        const auto& s = j.get_ref<const std::string&>();
-        if (s == "Dynamic") return void(v = BodyType2D::Dynamic);
-        if (s == "Kinematic") return void(v = BodyType2D::Kinematic);
-        if (s == "Static") return void(v = BodyType2D::Static);
-    }
-    expectError(ctx, expected, j);
-}
-
-Json FieldTraits<BodyType2D>::write(const BodyType2D& v, const Registry&) {
-    switch (v) {
-    case BodyType2D::Dynamic:
-        return "Dynamic";
-    case BodyType2D::Kinematic:
-        return "Kinematic";
-    case BodyType2D::Static:
-        return "Static";
-    }
-    return "Dynamic";
-}
-
 // ---- membership ----
 
 p2d::World* Body2D::world() const {

@@ -30,11 +30,14 @@ enum class BodyType2D {
     Static,    // never moves by itself (a shape without a body is static too)
 };
 
-template <> struct FieldTraits<BodyType2D> {
-    static constexpr const char* expected = "a body type: \"Dynamic\", \"Kinematic\" or \"Static\"";
-    static void read(const Json& j, BodyType2D& v, ReadContext& ctx);
-    static Json write(const BodyType2D& v, const Registry&);
-    static void copy(const BodyType2D& s, BodyType2D& d, CloneContext&) { d = s; }
+/// Authored as "dynamic", "kinematic", "static" (the capitalised names of older content
+/// still read).
+template <> struct EnumNames<BodyType2D> {
+    static constexpr std::string_view what = "a body type";
+    static constexpr std::array choices{
+        EnumChoice<BodyType2D>{BodyType2D::Dynamic, "dynamic", "Dynamic"},
+        EnumChoice<BodyType2D>{BodyType2D::Kinematic, "kinematic", "Kinematic"},
+        EnumChoice<BodyType2D>{BodyType2D::Static, "static", "Static"}};
 };
 
 class Body2D final : public Component {

@@ -12,15 +12,6 @@ namespace pp {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-struct ShapeName {
-    MeshShape shape;
-    const char* name;
-};
-constexpr ShapeName kShapeNames[] = {{MeshShape::Box, "box"},
-                                     {MeshShape::RoundedBox, "roundedBox"},
-                                     {MeshShape::Cylinder, "cylinder"},
-                                     {MeshShape::Sphere, "sphere"},
-                                     {MeshShape::Quad, "quad"}};
 
 // Towards the light: above, a little to the right and towards the default camera.
 constexpr Vec3 kLight{0.3478f, 0.7950f, -0.4969f}; // (0.35, 0.8, -0.5) normalised
@@ -80,22 +71,6 @@ void roundedBox(std::vector<Vec3>& out, Vec3 half, float r) {
 }
 
 } // namespace
-
-void FieldTraits<MeshShape>::read(const Json& j, MeshShape& v, ReadContext& ctx) {
-    if (j.is_string())
-        for (const auto& s : kShapeNames)
-            if (j.get<std::string>() == s.name) {
-                v = s.shape;
-                return;
-            }
-    expectError(ctx, expected, j);
-}
-
-Json FieldTraits<MeshShape>::write(const MeshShape& v, const Registry&) {
-    for (const auto& s : kShapeNames)
-        if (s.shape == v) return s.name;
-    return "box";
-}
 
 std::vector<Vec3> shapeTriangles(MeshShape shape, Vec3 size, float cornerRadius, int segments) {
     std::vector<Vec3> out;

@@ -35,12 +35,13 @@ struct Material {
 
 enum class MeshShape { Box, RoundedBox, Cylinder, Sphere, Quad };
 
-template <> struct FieldTraits<MeshShape> {
-    static constexpr const char* expected =
-        "a shape: \"box\", \"roundedBox\", \"cylinder\", \"sphere\" or \"quad\"";
-    static void read(const Json& j, MeshShape& v, ReadContext& ctx);
-    static Json write(const MeshShape& v, const Registry&);
-    static void copy(const MeshShape& s, MeshShape& d, CloneContext&) { d = s; }
+template <> struct EnumNames<MeshShape> {
+    static constexpr std::string_view what = "a shape";
+    static constexpr std::array choices{EnumChoice<MeshShape>{MeshShape::Box, "box"},
+                                        EnumChoice<MeshShape>{MeshShape::RoundedBox, "roundedBox"},
+                                        EnumChoice<MeshShape>{MeshShape::Cylinder, "cylinder"},
+                                        EnumChoice<MeshShape>{MeshShape::Sphere, "sphere"},
+                                        EnumChoice<MeshShape>{MeshShape::Quad, "quad"}};
 };
 
 /// Triangles of a shape in its own space (unit extents scaled by `size`), wound so that

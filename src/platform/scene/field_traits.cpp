@@ -229,19 +229,6 @@ Json FieldTraits<LayerMask>::write(const LayerMask& v, const Registry&) {
     return v.bits;
 }
 
-void FieldTraits<Ease>::read(const Json& j, Ease& v, ReadContext& ctx) {
-    if (!j.is_string()) return expectError(ctx, expected, j);
-    auto e = easeFromName(j.get<std::string>());
-    if (!e)
-        return ctx.error(
-            "unknown easing \"" + j.get<std::string>() +
-            "\" (for example Linear, OutQuad, InOutCubic, OutBack, OutBounce, OutElastic)");
-    v = *e;
-}
-Json FieldTraits<Ease>::write(const Ease& v, const Registry&) {
-    return std::string(easeName(v));
-}
-
 namespace {
 template <class R> void readFileRef(const Json& j, R& v, ReadContext& ctx, std::string_view what) {
     if (j.is_null()) {

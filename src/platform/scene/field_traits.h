@@ -5,7 +5,9 @@
 //   Colour                          "#RRGGBB" / "#RRGGBBAA" (8-bit) or [r, g, b(, a)] floats
 //   Gradient                        {"colours": [[t, colour]...], "alphas": [[t, a]...]}
 //   LayerMask                       an integer of bits, or a list of layer names
-//   Ease                            a curve name, "OutQuad"
+//   Ease                            a curve name, "outQuad" (an enum with a name table)
+//   enum classes with EnumNames<E>  a choice's name in lowerCamel ("upperLeft"); older
+//                                   spellings still read, the canonical one is written
 //   std::vector<X>                  a JSON list of X
 //   records (types with describe)   a JSON object of their fields
 //   Ref<GameObject>, Ref<C>         a path within the file ("Canvas/Panel"), "template:Name",
@@ -15,11 +17,13 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/content/asset_refs.h"
 #include "platform/math/gradient.h"
 #include "platform/math/vec.h"
+#include "platform/scene/enum_names.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/registry.h"
 #include "platform/tween/ease.h"
@@ -84,10 +88,36 @@ PP_VALUE_TRAITS(Colour, "a colour: \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a] in
 PP_VALUE_TRAITS(Gradient,
                 "a gradient: {\"colours\": [[t, colour], ...], \"alphas\": [[t, a], ...]}")
 PP_VALUE_TRAITS(LayerMask, "a layer mask: an integer or a list of layer names")
-PP_VALUE_TRAITS(Ease, "an easing name such as \"OutQuad\"")
 PP_VALUE_TRAITS(SpriteRef, "a sprite path under the content folder")
 PP_VALUE_TRAITS(MaterialRef, "a material path under the content folder")
 #undef PP_VALUE_TRAITS
+
+// ---- enums with a name table (enum_names.h) ----
+
+template <class E> struct FieldTraits<E, std::enable_if_t<NamedEnum<E>>> {
+    static inline const std::string expected = enumExpected<E>();
+    static void read(const Json& j, E& v, ReadContext& ctx) {
+        if (j.is_string()) {
+            if (auto e = enumFromName<E>(j.get_ref<const std::string&>())) {
+                v = *e;
+                return;
+            }
+        } else if constexpr (requires { EnumNames<E>::readsIndex; }) {
+            const auto& choices = EnumNames<E>::choices;
+            if (EnumNames<E>::readsIndex && j.is_number_integer() && j.get<long long>() >= 0 &&
+                j.get<long long>() < static_cast<long long>(choices.size())) {
+                v = choices[static_cast<std::size_t>(j.get<long long>())].value;
+                return;
+            }
+        }
+        expectError(ctx, expected, j);
+    }
+    static Json write(const E& v, const Registry&) {
+        const std::string_view name = enumName(v);
+        return name.empty() ? Json(nullptr) : Json(std::string(name));
+    }
+    static void copy(const E& s, E& d, CloneContext&) { d = s; }
+};
 
 // ---- lists ----
 

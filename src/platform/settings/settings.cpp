@@ -2,6 +2,7 @@
 // changes in one transaction. Opening and recovery are in settings_open.cpp.
 #include "platform/settings/settings_impl.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -43,7 +44,12 @@ void bindText(sqlite3_stmt* stmt, int index, std::string_view text) {
 // [SECTION] Committing
 
 bool Settings::Impl::writePending() {
-    if (!stepDone(begin.get())) return false;
+    if (sqlite3_step(begin.get()) != SQLITE_DONE) {
+        lastError = errorText(); // SQLite's reason, read before the reset
+        sqlite3_reset(begin.get());
+        return false;
+    }
+    sqlite3_reset(begin.get());
     bool ok = !cleared || stepDone(eraseAll.get());
     for (const Node* entry : dirty) {
         if (!ok) break;
@@ -70,6 +76,16 @@ bool Settings::Impl::writePending() {
         bindText(insertEvent.get(), 3, event.payloadJson);
         ok = stepDone(insertEvent.get());
     }
+    const auto rows = outboxRows + static_cast<std::int64_t>(pendingEvents.size());
+    if (ok && rows > outboxCap) {
+        sqlite3_bind_int64(trimEvents.get(), 1, outboxCap);
+        ok = stepDone(trimEvents.get());
+        if (ok && !outboxFullLogged) {
+            say("settings: the analytics outbox holds more than " + std::to_string(outboxCap) +
+                " events; the oldest are dropped from now on");
+            outboxFullLogged = true;
+        }
+    }
     if (ok && stepDone(commit.get())) return true;
     lastError = errorText(); // read before the rollback replaces it
     if (!sqlite3_get_autocommit(db.get())) stepDone(rollback.get());
@@ -87,6 +103,7 @@ void Settings::Impl::finishCommit() {
     dirty.clear();
     cleared = false;
     if (!pendingEvents.empty()) lastEventId = sqlite3_last_insert_rowid(db.get());
+    outboxRows = std::min(outboxCap, outboxRows + static_cast<std::int64_t>(pendingEvents.size()));
     pendingEvents.clear();
 }
 
@@ -208,6 +225,14 @@ void Settings::appendEvent(double time, std::string_view name, std::string_view 
     Impl& m = *impl_;
     const std::int64_t id = m.lastEventId + 1 + static_cast<std::int64_t>(m.pendingEvents.size());
     m.pendingEvents.push_back(OutboxEvent{id, time, std::string(name), std::string(payloadJson)});
+}
+
+std::int64_t Settings::outboxCap() const {
+    return impl_->outboxCap;
+}
+
+void Settings::setOutboxCap(std::int64_t cap) {
+    impl_->outboxCap = std::max<std::int64_t>(1, cap);
 }
 
 std::vector<OutboxEvent> Settings::events() const {

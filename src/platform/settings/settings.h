@@ -13,6 +13,9 @@
 // the log says so, and a fresh store is used. A commit that fails (disk full, the file
 // locked by another program) is logged and its writes stay pending for the next commit.
 //
+// The analytics outbox keeps the latest `outboxCap()` events: past it, each commit drops the
+// oldest rows (the log says so once), so years of play do not grow the store without end.
+//
 // Owns the SQLite connection; nothing outside this module sees SQLite. Floats are stored as
 // doubles and read back exactly; NaN is refused (logged, the old value is kept) because
 // SQLite cannot store it.
@@ -78,6 +81,12 @@ public:
 
     /// Every event in the outbox, oldest first, committed or not.
     std::vector<OutboxEvent> events() const;
+
+    /// Events the outbox keeps by default.
+    static constexpr std::int64_t kOutboxCap = 5000;
+    std::int64_t outboxCap() const;
+    /// Another cap (at least 1), applied from the next commit on.
+    void setOutboxCap(std::int64_t cap);
 
     /// The file in use, empty for the in-memory fallback.
     const std::filesystem::path& file() const { return file_; }

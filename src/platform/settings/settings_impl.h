@@ -46,7 +46,7 @@ struct Settings::Impl {
     LogFn log;
     std::filesystem::path file; // empty: in memory
     DbPtr db;                   // declared before the statements so that it is closed after them
-    StmtPtr begin, commit, rollback, upsert, erase, eraseAll, insertEvent, selectEvents;
+    StmtPtr begin, commit, rollback, upsert, erase, eraseAll, insertEvent, selectEvents, trimEvents;
 
     // The cache is the truth the game sees; the file catches up at each commit. Nodes of an
     // unordered_map never move, so `dirty` can point at them until they are erased.
@@ -55,6 +55,9 @@ struct Settings::Impl {
     bool cleared = false; // clear() called since the last commit
     std::vector<OutboxEvent> pendingEvents;
     std::int64_t lastEventId = 0;
+    std::int64_t outboxRows = 0; // committed rows, after the last commit
+    std::int64_t outboxCap = Settings::kOutboxCap;
+    bool outboxFullLogged = false;
 
     // A failing disk fails every frame: log the first failure and changes of the error only.
     int failedCommits = 0; // in a row

@@ -157,6 +157,8 @@ auto Settings::Impl::setUp(bool onDisk) -> std::optional<Failure> {
         {&eraseAll, "DELETE FROM settings"},
         {&insertEvent, "INSERT INTO outbox(time, name, payload) VALUES(?1, ?2, ?3)"},
         {&selectEvents, "SELECT id, time, name, payload FROM outbox ORDER BY id"},
+        {&trimEvents, "DELETE FROM outbox WHERE id IN "
+                      "(SELECT id FROM outbox ORDER BY id DESC LIMIT -1 OFFSET ?1)"},
     };
     for (const auto& [stmt, sql] : statements) {
         if (auto failure = prepare(*stmt, sql)) return failure;
@@ -169,7 +171,8 @@ auto Settings::Impl::setUp(bool onDisk) -> std::optional<Failure> {
 auto Settings::Impl::loadCache() -> std::optional<Failure> {
     StmtPtr rows, maxId;
     if (auto failure = prepare(rows, "SELECT key, type, value FROM settings")) return failure;
-    if (auto failure = prepare(maxId, "SELECT coalesce(max(id), 0) FROM outbox")) return failure;
+    if (auto failure = prepare(maxId, "SELECT coalesce(max(id), 0), count(*) FROM outbox"))
+        return failure;
     int rc = SQLITE_ROW;
     while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
         sqlite3_stmt* row = rows.get();
@@ -204,14 +207,16 @@ auto Settings::Impl::loadCache() -> std::optional<Failure> {
     rc = sqlite3_step(maxId.get());
     if (rc != SQLITE_ROW) return Failure{isBadFile(rc), errorText()};
     lastEventId = sqlite3_column_int64(maxId.get(), 0);
+    outboxRows = sqlite3_column_int64(maxId.get(), 1);
     return std::nullopt;
 }
 
 void Settings::Impl::close() {
     cache.clear();
     lastEventId = 0;
-    for (StmtPtr* stmt :
-         {&begin, &commit, &rollback, &upsert, &erase, &eraseAll, &insertEvent, &selectEvents})
+    outboxRows = 0;
+    for (StmtPtr* stmt : {&begin, &commit, &rollback, &upsert, &erase, &eraseAll, &insertEvent,
+                          &selectEvents, &trimEvents})
         stmt->reset(); // statements go before the connection closes
     db.reset();
 }

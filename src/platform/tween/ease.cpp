@@ -12,7 +12,6 @@ namespace {
 using E = tweeny::easing;
 struct Curve {
     Ease ease;
-    std::string_view name;
     float (*run)(float);
 };
 template <class Easing> float runCurve(float t) {
@@ -20,37 +19,37 @@ template <class Easing> float runCurve(float t) {
 }
 
 constexpr std::array kCurves{
-    Curve{Ease::Linear, "Linear", &runCurve<E::linearEasing>},
-    Curve{Ease::InQuad, "InQuad", &runCurve<E::quadraticInEasing>},
-    Curve{Ease::OutQuad, "OutQuad", &runCurve<E::quadraticOutEasing>},
-    Curve{Ease::InOutQuad, "InOutQuad", &runCurve<E::quadraticInOutEasing>},
-    Curve{Ease::InCubic, "InCubic", &runCurve<E::cubicInEasing>},
-    Curve{Ease::OutCubic, "OutCubic", &runCurve<E::cubicOutEasing>},
-    Curve{Ease::InOutCubic, "InOutCubic", &runCurve<E::cubicInOutEasing>},
-    Curve{Ease::InQuart, "InQuart", &runCurve<E::quarticInEasing>},
-    Curve{Ease::OutQuart, "OutQuart", &runCurve<E::quarticOutEasing>},
-    Curve{Ease::InOutQuart, "InOutQuart", &runCurve<E::quarticInOutEasing>},
-    Curve{Ease::InQuint, "InQuint", &runCurve<E::quinticInEasing>},
-    Curve{Ease::OutQuint, "OutQuint", &runCurve<E::quinticOutEasing>},
-    Curve{Ease::InOutQuint, "InOutQuint", &runCurve<E::quinticInOutEasing>},
-    Curve{Ease::InSine, "InSine", &runCurve<E::sinusoidalInEasing>},
-    Curve{Ease::OutSine, "OutSine", &runCurve<E::sinusoidalOutEasing>},
-    Curve{Ease::InOutSine, "InOutSine", &runCurve<E::sinusoidalInOutEasing>},
-    Curve{Ease::InExpo, "InExpo", &runCurve<E::exponentialInEasing>},
-    Curve{Ease::OutExpo, "OutExpo", &runCurve<E::exponentialOutEasing>},
-    Curve{Ease::InOutExpo, "InOutExpo", &runCurve<E::exponentialInOutEasing>},
-    Curve{Ease::InCirc, "InCirc", &runCurve<E::circularInEasing>},
-    Curve{Ease::OutCirc, "OutCirc", &runCurve<E::circularOutEasing>},
-    Curve{Ease::InOutCirc, "InOutCirc", &runCurve<E::circularInOutEasing>},
-    Curve{Ease::InBack, "InBack", &runCurve<E::backInEasing>},
-    Curve{Ease::OutBack, "OutBack", &runCurve<E::backOutEasing>},
-    Curve{Ease::InOutBack, "InOutBack", &runCurve<E::backInOutEasing>},
-    Curve{Ease::InElastic, "InElastic", &runCurve<E::elasticInEasing>},
-    Curve{Ease::OutElastic, "OutElastic", &runCurve<E::elasticOutEasing>},
-    Curve{Ease::InOutElastic, "InOutElastic", &runCurve<E::elasticInOutEasing>},
-    Curve{Ease::InBounce, "InBounce", &runCurve<E::bounceInEasing>},
-    Curve{Ease::OutBounce, "OutBounce", &runCurve<E::bounceOutEasing>},
-    Curve{Ease::InOutBounce, "InOutBounce", &runCurve<E::bounceInOutEasing>},
+    Curve{Ease::Linear, &runCurve<E::linearEasing>},
+    Curve{Ease::InQuad, &runCurve<E::quadraticInEasing>},
+    Curve{Ease::OutQuad, &runCurve<E::quadraticOutEasing>},
+    Curve{Ease::InOutQuad, &runCurve<E::quadraticInOutEasing>},
+    Curve{Ease::InCubic, &runCurve<E::cubicInEasing>},
+    Curve{Ease::OutCubic, &runCurve<E::cubicOutEasing>},
+    Curve{Ease::InOutCubic, &runCurve<E::cubicInOutEasing>},
+    Curve{Ease::InQuart, &runCurve<E::quarticInEasing>},
+    Curve{Ease::OutQuart, &runCurve<E::quarticOutEasing>},
+    Curve{Ease::InOutQuart, &runCurve<E::quarticInOutEasing>},
+    Curve{Ease::InQuint, &runCurve<E::quinticInEasing>},
+    Curve{Ease::OutQuint, &runCurve<E::quinticOutEasing>},
+    Curve{Ease::InOutQuint, &runCurve<E::quinticInOutEasing>},
+    Curve{Ease::InSine, &runCurve<E::sinusoidalInEasing>},
+    Curve{Ease::OutSine, &runCurve<E::sinusoidalOutEasing>},
+    Curve{Ease::InOutSine, &runCurve<E::sinusoidalInOutEasing>},
+    Curve{Ease::InExpo, &runCurve<E::exponentialInEasing>},
+    Curve{Ease::OutExpo, &runCurve<E::exponentialOutEasing>},
+    Curve{Ease::InOutExpo, &runCurve<E::exponentialInOutEasing>},
+    Curve{Ease::InCirc, &runCurve<E::circularInEasing>},
+    Curve{Ease::OutCirc, &runCurve<E::circularOutEasing>},
+    Curve{Ease::InOutCirc, &runCurve<E::circularInOutEasing>},
+    Curve{Ease::InBack, &runCurve<E::backInEasing>},
+    Curve{Ease::OutBack, &runCurve<E::backOutEasing>},
+    Curve{Ease::InOutBack, &runCurve<E::backInOutEasing>},
+    Curve{Ease::InElastic, &runCurve<E::elasticInEasing>},
+    Curve{Ease::OutElastic, &runCurve<E::elasticOutEasing>},
+    Curve{Ease::InOutElastic, &runCurve<E::elasticInOutEasing>},
+    Curve{Ease::InBounce, &runCurve<E::bounceInEasing>},
+    Curve{Ease::OutBounce, &runCurve<E::bounceOutEasing>},
+    Curve{Ease::InOutBounce, &runCurve<E::bounceInOutEasing>},
 };
 
 // The table is in enum order, so a curve is found by its index (every tween evaluates one
@@ -69,16 +68,16 @@ const Curve& curveOf(Ease e) {
 } // namespace
 
 std::string_view easeName(Ease e) {
-    return curveOf(e).name;
+    return enumName(e);
 }
 
 std::optional<Ease> easeFromName(std::string_view name) {
-    for (auto& c : kCurves) {
+    for (const auto& c : EnumNames<Ease>::choices) {
         if (c.name.size() != name.size()) continue;
         bool same = true;
         for (std::size_t i = 0; i < name.size() && same; ++i)
             same = std::tolower((unsigned char)c.name[i]) == std::tolower((unsigned char)name[i]);
-        if (same) return c.ease;
+        if (same) return c.value;
     }
     return std::nullopt;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "platform/scene/game_object.h"
@@ -204,9 +205,17 @@ Vec2i GridLayout::gridShape(int count) {
                      g.size.y - padding.top - padding.bottom};
     auto fit = [](float space, float cell, float gap) {
         const float step = cell + gap;
-        return step > 0 ? std::max(1, int(std::floor((space + gap + 1e-3f) / step))) : 1;
+        if (!(step > 0)) return 1;
+        // in double and held below the int limit: a tiny cell in a wide rectangle fits more
+        // lines than an int counts
+        const double lines = std::floor((double(space) + gap + 1e-3) / step);
+        if (!(lines >= 1)) return 1; // NaN included
+        if (lines >= double(std::numeric_limits<int>::max()))
+            return std::numeric_limits<int>::max();
+        return int(lines);
     };
-    auto ceilDiv = [](int a, int b) { return (a + b - 1) / b; };
+    // (a + b - 1) / b would overflow for a count near the int limit
+    auto ceilDiv = [](int a, int b) { return a / b + (a % b != 0 ? 1 : 0); };
     switch (fixedLines) {
     case GridFixed::Columns: {
         const int cols = std::max(1, fixedCount);

@@ -136,7 +136,9 @@ public:
     Corner firstCorner = Corner::UpperLeft;
     GridFill fillFirst = GridFill::Rows;
     GridFixed fixedLines = GridFixed::None;
-    int fixedCount = 2;
+    int fixedCount = 2; // lines of the fixed kind, 1..kMaxFixedCount
+
+    static constexpr int kMaxFixedCount = 10000;
 
     void arrange() override;
     LayoutSizes contentSizes() override;
@@ -151,7 +153,13 @@ public:
             .authored("firstCorner", &GridLayout::firstCorner)
             .authored("fillFirst", &GridLayout::fillFirst)
             .authored("fixedLines", &GridLayout::fixedLines)
-            .authored("fixedCount", &GridLayout::fixedCount);
+            .authored("fixedCount", &GridLayout::fixedCount)
+            .check([](const GridLayout& g, std::vector<std::string>& problems) {
+                if (g.fixedCount < 1 || g.fixedCount > kMaxFixedCount)
+                    problems.push_back("\"fixedCount\" must be 1.." +
+                                       std::to_string(kMaxFixedCount) + ", found " +
+                                       std::to_string(g.fixedCount));
+            });
     }
 };
 

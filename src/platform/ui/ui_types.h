@@ -3,9 +3,7 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
-#include <utility>
 
 #include "platform/math/vec.h"
 #include "platform/scene/field_traits.h"
@@ -45,68 +43,47 @@ struct Padding {
     }
 };
 
-namespace detail {
-template <class E, std::size_t N> using EnumNames = std::array<std::pair<E, std::string_view>, N>;
+// ---- content names (field_traits.h: the one enum codec) ----
 
-template <class E, std::size_t N>
-void readEnum(const Json& j, E& v, ReadContext& ctx, const EnumNames<E, N>& names) {
-    if (j.is_string()) {
-        for (auto& [value, name] : names)
-            if (name == j.get<std::string>()) {
-                v = value;
-                return;
-            }
-    }
-    std::string choices;
-    for (auto& [value, name] : names)
-        choices += (choices.empty() ? "" : ", ") + std::string(name);
-    expectError(ctx, "one of " + choices, j);
-}
-template <class E, std::size_t N> Json writeEnum(E v, const EnumNames<E, N>& names) {
-    for (auto& [value, name] : names)
-        if (value == v) return std::string(name);
-    return nullptr;
-}
-
-inline constexpr EnumNames<HAlign, 3> kHAlignNames{
-    {{HAlign::Left, "left"}, {HAlign::Center, "center"}, {HAlign::Right, "right"}}};
-inline constexpr EnumNames<VAlign, 3> kVAlignNames{
-    {{VAlign::Top, "top"}, {VAlign::Middle, "middle"}, {VAlign::Bottom, "bottom"}}};
-inline constexpr EnumNames<ChildAlign, 9> kChildAlignNames{
-    {{ChildAlign::UpperLeft, "upperLeft"},
-     {ChildAlign::UpperCenter, "upperCenter"},
-     {ChildAlign::UpperRight, "upperRight"},
-     {ChildAlign::MiddleLeft, "middleLeft"},
-     {ChildAlign::MiddleCenter, "middleCenter"},
-     {ChildAlign::MiddleRight, "middleRight"},
-     {ChildAlign::LowerLeft, "lowerLeft"},
-     {ChildAlign::LowerCenter, "lowerCenter"},
-     {ChildAlign::LowerRight, "lowerRight"}}};
-inline constexpr EnumNames<Corner, 4> kCornerNames{{{Corner::UpperLeft, "upperLeft"},
-                                                    {Corner::UpperRight, "upperRight"},
-                                                    {Corner::LowerLeft, "lowerLeft"},
-                                                    {Corner::LowerRight, "lowerRight"}}};
-inline constexpr EnumNames<GridFill, 2> kGridFillNames{
-    {{GridFill::Rows, "rows"}, {GridFill::Columns, "columns"}}};
-inline constexpr EnumNames<GridFixed, 3> kGridFixedNames{
-    {{GridFixed::None, "none"}, {GridFixed::Columns, "columns"}, {GridFixed::Rows, "rows"}}};
-} // namespace detail
-
-#define PP_UI_ENUM_TRAITS(E, NAMES, EXPECTED)                                                      \
-    template <> struct FieldTraits<E> {                                                            \
-        static constexpr const char* expected = EXPECTED;                                          \
-        static void read(const Json& j, E& v, ReadContext& ctx) {                                  \
-            detail::readEnum(j, v, ctx, NAMES);                                                    \
-        }                                                                                          \
-        static Json write(const E& v, const Registry&) { return detail::writeEnum(v, NAMES); }     \
-        static void copy(const E& s, E& d, CloneContext&) { d = s; }                               \
-    };
-PP_UI_ENUM_TRAITS(HAlign, detail::kHAlignNames, "left, center or right")
-PP_UI_ENUM_TRAITS(VAlign, detail::kVAlignNames, "top, middle or bottom")
-PP_UI_ENUM_TRAITS(ChildAlign, detail::kChildAlignNames, "an alignment such as \"upperLeft\"")
-PP_UI_ENUM_TRAITS(Corner, detail::kCornerNames, "a corner such as \"lowerLeft\"")
-PP_UI_ENUM_TRAITS(GridFill, detail::kGridFillNames, "rows or columns")
-PP_UI_ENUM_TRAITS(GridFixed, detail::kGridFixedNames, "none, columns or rows")
-#undef PP_UI_ENUM_TRAITS
+template <> struct EnumNames<HAlign> {
+    static constexpr std::string_view what = "a horizontal alignment";
+    static constexpr std::array choices{EnumChoice<HAlign>{HAlign::Left, "left"},
+                                        EnumChoice<HAlign>{HAlign::Center, "center"},
+                                        EnumChoice<HAlign>{HAlign::Right, "right"}};
+};
+template <> struct EnumNames<VAlign> {
+    static constexpr std::string_view what = "a vertical alignment";
+    static constexpr std::array choices{EnumChoice<VAlign>{VAlign::Top, "top"},
+                                        EnumChoice<VAlign>{VAlign::Middle, "middle"},
+                                        EnumChoice<VAlign>{VAlign::Bottom, "bottom"}};
+};
+template <> struct EnumNames<ChildAlign> {
+    static constexpr std::string_view what = "an alignment";
+    using C = EnumChoice<ChildAlign>;
+    static constexpr std::array choices{
+        C{ChildAlign::UpperLeft, "upperLeft"},       C{ChildAlign::UpperCenter, "upperCenter"},
+        C{ChildAlign::UpperRight, "upperRight"},     C{ChildAlign::MiddleLeft, "middleLeft"},
+        C{ChildAlign::MiddleCenter, "middleCenter"}, C{ChildAlign::MiddleRight, "middleRight"},
+        C{ChildAlign::LowerLeft, "lowerLeft"},       C{ChildAlign::LowerCenter, "lowerCenter"},
+        C{ChildAlign::LowerRight, "lowerRight"}};
+};
+template <> struct EnumNames<Corner> {
+    static constexpr std::string_view what = "a corner";
+    static constexpr std::array choices{EnumChoice<Corner>{Corner::UpperLeft, "upperLeft"},
+                                        EnumChoice<Corner>{Corner::UpperRight, "upperRight"},
+                                        EnumChoice<Corner>{Corner::LowerLeft, "lowerLeft"},
+                                        EnumChoice<Corner>{Corner::LowerRight, "lowerRight"}};
+};
+template <> struct EnumNames<GridFill> {
+    static constexpr std::string_view what = "the lines a grid fills first";
+    static constexpr std::array choices{EnumChoice<GridFill>{GridFill::Rows, "rows"},
+                                        EnumChoice<GridFill>{GridFill::Columns, "columns"}};
+};
+template <> struct EnumNames<GridFixed> {
+    static constexpr std::string_view what = "the count of a grid that is fixed";
+    static constexpr std::array choices{EnumChoice<GridFixed>{GridFixed::None, "none"},
+                                        EnumChoice<GridFixed>{GridFixed::Columns, "columns"},
+                                        EnumChoice<GridFixed>{GridFixed::Rows, "rows"}};
+};
 
 } // namespace pp

@@ -70,7 +70,7 @@ const BadCase kBadCases[] = {
     {"bad_colour", R"({"objects": [{"components": [{"type": "Counter", "colour": "#GG0000"}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/colour", "expected a colour"},
     {"bad_ease", R"({"objects": [{"components": [{"type": "Counter", "ease": "Bouncy"}]}]})",
-     "scenes/Bad.json", "/objects/0/components/0/ease", "unknown easing \"Bouncy\""},
+     "scenes/Bad.json", "/objects/0/components/0/ease", "found the string \"Bouncy\""},
     {"missing_sprite",
      R"({"objects": [{"components": [{"type": "Counter", "sprite": "sprites/none.svg"}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/sprite",

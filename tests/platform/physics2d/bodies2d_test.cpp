@@ -136,7 +136,7 @@ TEST_F(Bodies2D, FieldsAreRegisteredForContentAndConsole) {
     EXPECT_TRUE(body->kinematic());
     type->readFields(type->self(body), Json{{"bodyType", "Floating"}}, ctx);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].text().find("\"Dynamic\", \"Kinematic\" or \"Static\""), std::string::npos);
+    EXPECT_NE(errors[0].text().find("\"dynamic\", \"kinematic\" or \"static\""), std::string::npos);
     EXPECT_TRUE(body->kinematic()); // a bad value keeps the old one
 
     body->setVelocity({0, -1});

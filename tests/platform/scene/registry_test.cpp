@@ -137,7 +137,7 @@ TEST_F(Registry_, FieldsWriteAsJsonWithReferencesAsIds) {
     EXPECT_EQ(j["target"], root->findChild("Child")->id());
     EXPECT_EQ(j["slots"][0]["label"], "a");
     EXPECT_EQ(j["slots"][0]["marker"], root->findChild("Child")->id());
-    EXPECT_EQ(j["ease"], "OutBack");
+    EXPECT_EQ(j["ease"], "outBack");
     EXPECT_EQ(j["calls"], 0) << "runtime fields are shown too";
 }
 

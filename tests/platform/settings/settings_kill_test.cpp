@@ -3,6 +3,7 @@
 #include "platform/settings/settings.h"
 #include "settings_test_support.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -123,8 +124,10 @@ TEST(SettingsDurability, KillAtRandomMomentsKeepsTheLastCommittedFrame) {
         EXPECT_EQ(settings.getInt("roundCopy"), round);
         EXPECT_EQ(settings.getFloat("roundFloat"), static_cast<float>(round));
         EXPECT_EQ(settings.getString("roundText"), round ? std::to_string(round) : "");
+        // one event a round, the oldest dropped past the outbox's cap
         EXPECT_EQ(test::rawQuery(file, "SELECT count(*) FROM outbox"),
-                  std::vector<std::string>{std::to_string(round)});
+                  std::vector<std::string>{
+                      std::to_string(std::min<std::int64_t>(round, Settings::kOutboxCap))});
         // The child commits a round before reporting it: the store may be one ahead.
         const int reported = child.lastReported();
         const int floor = reported >= 0 ? reported : stored;

@@ -223,6 +223,35 @@ TEST(SettingsOutbox, EventsKeepTheirOrderAcrossCommitsAndReopen) {
     }
 }
 
+// Past its cap the outbox drops its oldest rows at each commit, says so once, and keeps
+// the newest in order across a reopen.
+TEST(SettingsOutbox, OldestEventsAreDroppedPastTheCap) {
+    TempDir dir;
+    LogLines log;
+    {
+        Settings settings(dir.path(), log.sink());
+        EXPECT_EQ(settings.outboxCap(), Settings::kOutboxCap);
+        settings.setOutboxCap(5);
+        for (int frame = 0; frame < 4; ++frame) {
+            for (int i = 0; i < 3; ++i)
+                settings.appendEvent(frame, "e" + std::to_string(frame * 3 + i), "{}");
+            settings.commitFrame();
+        }
+        const auto events = settings.events();
+        ASSERT_EQ(events.size(), 5u);
+        EXPECT_EQ(events.front().name, "e7");
+        EXPECT_EQ(events.back().name, "e11");
+    }
+    EXPECT_EQ(log.countContaining("outbox holds more than 5 events"), 1);
+    Settings reopened(dir.path(), log.sink());
+    reopened.setOutboxCap(5);
+    reopened.appendEvent(9, "e12", "{}");
+    reopened.commitFrame();
+    EXPECT_EQ(test::rawQuery(dir.path() / "settings.db", "SELECT name FROM outbox ORDER BY id"),
+              (std::vector<std::string>{"e8", "e9", "e10", "e11", "e12"}))
+        << "the count of rows is read back at open";
+}
+
 // Another connection holding the write lock makes our commits fail, as a full disk would:
 // the writes must stay readable and pending, and land once the file can be written again.
 TEST(SettingsCommitFailure, PendingWritesSurviveAFailedCommit) {
@@ -249,6 +278,7 @@ TEST(SettingsCommitFailure, PendingWritesSurviveAFailedCommit) {
         settings.commitFrame();
     EXPECT_EQ(log.countContaining("could not commit"), 1)
         << "a failing disk must not flood the log";
+    EXPECT_EQ(log.countContaining("(database is locked)"), 1) << "SQLite's reason for BEGIN";
     EXPECT_EQ(log.countContaining(file.string()), 1);
     EXPECT_EQ(settings.getInt("kept"), 2);
     EXPECT_EQ(settings.getString("added"), "yes");

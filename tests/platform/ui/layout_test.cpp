@@ -64,6 +64,35 @@ TEST_F(LayoutTest, AGridFillsRowsFromItsStartCorner) {
     }
 }
 
+// A fixed count is bounded by validate; past the bound (up to the int limit) the grid still
+// lays out without overflowing its division.
+TEST_F(LayoutTest, AGridsFixedCountIsBoundedAndTheIntLimitLaysOut) {
+    const TypeInfo& type = *engine().registry().find("GridLayout");
+    for (int count : {2, 10000, 0, 10001, 2147483647}) {
+        SCOPED_TRACE(count);
+        GridLayout g;
+        g.fixedCount = count;
+        std::vector<std::string> problems;
+        type.check(&g, problems);
+        EXPECT_EQ(problems.empty(), count >= 1 && count <= GridLayout::kMaxFixedCount);
+    }
+    struct Shape {
+        const char* lines;
+        Vec2i shape; // of three children
+    };
+    // cells so small that the 400-wide group holds more of them than an int counts
+    for (Shape c : {Shape{"columns", {2147483647, 1}}, Shape{"rows", {1, 2147483647}},
+                    Shape{"none", {3, 1}}}) {
+        SCOPED_TRACE(c.lines);
+        load(group(R"({"type": "GridLayout", "cellSize": [1e-30, 1e-30], "fixedLines": ")" +
+                       std::string(c.lines) + R"(", "fixedCount": 2147483647})",
+                   3),
+             c.lines);
+        frames(1);
+        EXPECT_EQ(find("Main/Group").getComponent<GridLayout>()->gridShape(3), c.shape);
+    }
+}
+
 TEST_F(LayoutTest, ARowAlignsItsChildrenAndSizesThemFromPreferredSizes) {
     load(group(
         R"({"type": "RowLayout", "spacing": 10, "align": "middleRight", "controlWidth": true,

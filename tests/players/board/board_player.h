@@ -69,7 +69,7 @@ public:
         const auto& values = f["values"];
         for (std::size_t i = 0; i < 16 && i < values.size(); ++i)
             v.cells[i] = values[i].get<int>();
-        v.state = f["state"].get<int>();
+        v.state = f["state"] == "wait" ? 0 : 1; // only "taking swipes or not" matters here
         v.won = f["won"].get<bool>();
         v.lost = f["lost"].get<bool>();
         return v;

@@ -5,6 +5,7 @@
 
 #include "core/game_manager.h"
 #include "core/outcome.h"
+#include "core/stored_keys.h"
 #include "minigames/grid/board/node_object.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -60,9 +61,10 @@ void Board::describe(Describe<Board>& d) {
         .runtime("values", &Board::values)
         .entry("skip", &Board::skip)
         .check([](const Board& b, std::vector<std::string>& problems) {
-            if (b.row < 2 || b.col < 2)
-                problems.push_back("\"row\" and \"col\" must be 2 or more, found " +
-                                   std::to_string(b.row) + " x " + std::to_string(b.col));
+            if (b.row < 2 || b.col < 2 || b.row > kMaxSide || b.col > kMaxSide)
+                problems.push_back("\"row\" and \"col\" must be 2.." + std::to_string(kMaxSide) +
+                                   ", found " + std::to_string(b.row) + " x " +
+                                   std::to_string(b.col));
             if (b.goal.empty()) problems.push_back("\"goal\" lists no goal");
             for (std::size_t i = 0; i < b.goal.size(); ++i)
                 if (b.goal[i] < 0 || b.goal[i] + 1 > int(b.appIcons.size()))
@@ -80,11 +82,12 @@ void Board::describe(Describe<Board>& d) {
 void Board::started() {
     Engine& e = engine();
     CreateBoard();
-    const int stored = e.settings().getInt("current2048");
+    const int stored = e.settings().getInt(keys::current2048);
     const int last = std::max(0, int(goal.size()) - 1);
     currentLevel = std::clamp(stored, 0, last);
     if (goal.empty()) e.log().line("Board \"" + object().path() + "\": no goal to reach");
     if (goalImage && goalIndex() >= 0) goalImage->sprite = icon(goalIndex());
+    if (nodeData.empty()) return; // no board was built (logged): nothing to play, no outcome
     CreateRandom();
     CreateRandom();
 }
@@ -96,7 +99,14 @@ void Board::CreateBoard() {
         engine().log().line("Board \"" + object().path() + "\": no cells container or no cells");
         return;
     }
-    nodeData.reserve(std::size_t(row * col)); // cells are found by address afterwards
+    if (row > kMaxSide || col > kMaxSide) {
+        engine().log().line("Board \"" + object().path() + "\": " + std::to_string(row) + " x " +
+                            std::to_string(col) + " cells is past " + std::to_string(kMaxSide) +
+                            " a side; no board is built");
+        return;
+    }
+    // cells are found by address afterwards
+    nodeData.reserve(std::size_t(row) * std::size_t(col));
     for (int y = 0; y < col; ++y)
         for (int x = 0; x < row; ++x) {
             GameObject* picture = nullptr;
@@ -128,7 +138,7 @@ void Board::CreateBoard() {
 
 Node* Board::node(Vec2i at) {
     if (at.x < 0 || at.x >= row || at.y < 0 || at.y >= col) return nullptr;
-    const std::size_t i = std::size_t(at.y * row + at.x);
+    const std::size_t i = std::size_t(at.y) * std::size_t(row) + std::size_t(at.x);
     return i < nodeData.size() ? &nodeData[i] : nullptr;
 }
 const Node* Board::node(Vec2i at) const {
@@ -332,7 +342,7 @@ bool Board::IsGameOver() const {
 void Board::win() {
     if (won || lost) return;
     if (currentLevel < int(goal.size()) - 1) currentLevel += 1;
-    engine().settings().setInt("current2048", currentLevel);
+    engine().settings().setInt(keys::current2048, currentLevel);
     won = true;
     startSequence(winC());
 }
@@ -347,7 +357,7 @@ Sequence Board::winC() {
             gm->Win();
             gm->playConfetti();
         }
-        startFollowerChange(*this, 10);
+        startFollowerChange(*this, rules::kFollowersForWin);
     };
     co_await outcomeSequence(engine(), std::move(steps));
 }
@@ -366,7 +376,7 @@ Sequence Board::lossSequence() {
     };
     steps.closing = [this] {
         if (LoosePanel) LoosePanel->setActive(true);
-        startFollowerChange(*this, -10);
+        startFollowerChange(*this, rules::kFollowersForLoss);
     };
     co_await outcomeSequence(engine(), std::move(steps));
 }

@@ -40,9 +40,12 @@ public:
     enum class State { WAIT = 0, PROCESSING = 1, END = 2 };
     using Direction = Node::Direction;
 
+    /// Cells along a side: `validate` asks for 2..kMaxSide; a board outside it is not built.
+    static constexpr int kMaxSide = 16;
+
     // ---- authored ----
-    int row = 4; // cells along x
-    int col = 4; // cells along y
+    int row = 4; // cells along x, 2..kMaxSide
+    int col = 4; // cells along y, 2..kMaxSide
     Ref<GameObject> emptyNodePrefab;
     Ref<GameObject> emptyNodeRect; // parent of the cells; its layout group places them
     Ref<GameObject> nodePrefab;    // a tile, with a NodeObject and a UiImage
@@ -106,19 +109,14 @@ private:
     bool iconWarned_ = false;
 };
 
-/// The state reads and writes as its number (WAIT 0, PROCESSING 1, END 2).
-template <> struct FieldTraits<Board::State> {
-    static constexpr const char* expected = "0, 1 or 2";
-    static void read(const Json& j, Board::State& v, ReadContext& ctx) {
-        int n = int(v);
-        FieldTraits<int>::read(j, n, ctx);
-        if (n >= 0 && n <= 2)
-            v = Board::State(n);
-        else
-            ctx.error(std::string("expected ") + expected);
-    }
-    static Json write(const Board::State& v, const Registry&) { return int(v); }
-    static void copy(const Board::State& s, Board::State& d, CloneContext&) { d = s; }
+/// The state by name; its number (WAIT 0, PROCESSING 1, END 2), the older form, still reads.
+template <> struct EnumNames<Board::State> {
+    static constexpr std::string_view what = "a board state";
+    static constexpr bool readsIndex = true;
+    static constexpr std::array choices{
+        EnumChoice<Board::State>{Board::State::WAIT, "wait"},
+        EnumChoice<Board::State>{Board::State::PROCESSING, "processing"},
+        EnumChoice<Board::State>{Board::State::END, "end"}};
 };
 
 } // namespace pp

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/rewarded.h"
+#include "core/stored_keys.h"
 #include "platform/anim/state_animator.h"
 #include "platform/engine/engine.h"
 #include "platform/physics2d/physics_world2d.h"
@@ -82,14 +83,14 @@ void Lock::describe(Describe<Lock>& d) {
 
 void Lock::started() {
     Engine& e = engine();
-    registerSkipKey(e, "currentLock");
+    registerSkipKey(e, std::string(keys::currentLock));
     const int count = int(pattern.size());
     if (count == 0) {
         // a content fault the validator reports; the level just stays closed
         e.log().line("Lock \"" + object().path() + "\": no pattern to play");
         return;
     }
-    currentLevel = e.settings().getInt("currentLock");
+    currentLevel = e.settings().getInt(keys::currentLock);
     if (currentLevel < 0) currentLevel = 0;
     if (currentLevel >= count) currentLevel = e.random().range(0, count - 1);
     if (UI) UI->setActive(true);
@@ -175,7 +176,7 @@ void Lock::Win() {
     Engine& e = engine();
     e.services().haptics->success();
     currentLevel += 1;
-    e.settings().setInt("currentLock", currentLevel);
+    e.settings().setInt(keys::currentLock, currentLevel);
     if (InfoText) InfoText->text = "Phone Unlocked";
     if (LockImage) {
         LockImage->sprite = unlocked;
@@ -191,7 +192,7 @@ Sequence Lock::winC() {
     steps.extraWait = true;
     steps.closing = [this] {
         if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, 10);
+        startFollowerChange(*this, rules::kFollowersForWin);
     };
     co_await outcomeSequence(engine(), std::move(steps));
 }

@@ -63,17 +63,18 @@ void TrajectoryAim::describe(Describe<TrajectoryAim>& d) {
     d.type("TrajectoryAim")
         .authored("projectile", &TrajectoryAim::projectile)
         .authored("straightLineMode", &TrajectoryAim::straightLineMode)
-        .authored("dots", &TrajectoryAim::dots)
-        .authored("dotSpread", &TrajectoryAim::dotSpread)
+        .property("dots", &TrajectoryAim::getDots, &TrajectoryAim::setDots)
+        .property("dotSpread", &TrajectoryAim::getDotSpread, &TrajectoryAim::setDotSpread)
         .authored("dotsParent", &TrajectoryAim::dotsParent)
-        .authored("gradient", &TrajectoryAim::gradient)
-        .authored("checkForCollisions", &TrajectoryAim::checkForCollisions)
+        .property("gradient", &TrajectoryAim::getGradient, &TrajectoryAim::setGradient)
+        .property("checkForCollisions", &TrajectoryAim::getCollisions,
+                  &TrajectoryAim::setCollisions)
         .authored("collisionIndicator", &TrajectoryAim::collisionIndicator)
         .authored("projectileScale", &TrajectoryAim::projectileScale)
         .authored("collisionAccuracy", &TrajectoryAim::collisionAccuracy)
         .authored("layerMask", &TrajectoryAim::layerMask)
         .authored("autoUpdateLayerMask", &TrajectoryAim::autoUpdateLayerMask)
-        .authored("dotSize", &TrajectoryAim::dotSize)
+        .property("dotSize", &TrajectoryAim::getDotSize, &TrajectoryAim::setDotSize)
         .runtime("last_dots", &TrajectoryAim::last_dots)
         .runtime("singleColorGradient", &TrajectoryAim::singleColorGradient)
         .runtime("dotsVisible", &TrajectoryAim::dotsVisible)
@@ -84,11 +85,6 @@ void TrajectoryAim::describe(Describe<TrajectoryAim>& d) {
         .check([](const TrajectoryAim& aim, std::vector<std::string>& problems) {
             if (!aim.dotsParent)
                 problems.push_back("\"dotsParent\" is not set: the aim has no dots");
-            if (aim.dots < kMinDots || aim.dots > kMaxDots)
-                problems.push_back("\"dots\" is " + std::to_string(aim.dots) +
-                                   "; expected 1..1000");
-            if (!(aim.dotSpread >= kMinDotSpread))
-                problems.push_back("\"dotSpread\" must be at least 0.001");
             if (aim.collisionAccuracy < 1)
                 problems.push_back("\"collisionAccuracy\" must be at least 1");
             if (!(aim.projectileScale > 0))
@@ -161,14 +157,14 @@ void TrajectoryAim::setDotSize(float value) {
     OnDotSizeChange.emit(value);
 }
 
-void TrajectoryAim::setGradient(const pp::Gradient& value) {
+void TrajectoryAim::setGradient(pp::Gradient value) {
     if (value == gradient) return;
-    gradient = value;
+    gradient = std::move(value);
     OnGradientChange.emit(gradient);
 }
 
 void TrajectoryAim::setDotSpread(float value) {
-    value = std::max(value, kMinDotSpread);
+    if (!(value >= kMinDotSpread)) value = kMinDotSpread; // NaN too
     if (!approximately(value, dotSpread)) dotSpread = value;
 }
 
@@ -234,6 +230,7 @@ Vec2 TrajectoryAim::GetParabolaPosition(Vec2 initialPosition, Vec2 direction, fl
 }
 
 void TrajectoryAim::UpdateAim(Vec2 shotVelocity, Vec2 projectilePosition) {
+    if (projectile.get() != projectileTaken_.get()) UpdateProjectile(); // set as a field
     if (projectileRB) rbGravityScale = projectileRB->gravityScale();
     // Without an indicator there is nowhere to copy the ball's sprite to: the copy is
     // skipped, and an obstacle test (switched on later through setCollisions) still cuts
@@ -395,6 +392,7 @@ void TrajectoryAim::UpdateDotList() {
 }
 
 void TrajectoryAim::UpdateProjectile() {
+    projectileTaken_ = projectile;
     if (!projectile) return;
     projectileRB = projectile->getComponent<Body2D>();
     if (autoUpdateLayerMask) {

@@ -15,7 +15,11 @@
 //
 // Values with reactions change only through their setters (setDots, setCollisions, ...):
 // each returns early when unchanged, stores, then raises its notification. Listeners run
-// synchronously; a listener must not destroy the aim's dots.
+// synchronously; a listener must not destroy the aim's dots. Content, copies and the
+// console's `set` reach those values through the same setters (registered as properties),
+// so a dot count from any of them is clamped like one set in code. The projectile is a
+// reference resolved once its file is built, so it is a plain field: the aim takes up a
+// projectile set that way at its next UpdateAim.
 //
 // One aim per level: it publishes itself as TrajectoryAimValues::instance when created
 // (the last created wins); balls reach it only through that value.
@@ -101,15 +105,20 @@ public:
     void created() override;
     void started() override;
 
-    // ---- setters ----
+    // ---- setters (and the getters the registry reads them through) ----
     /// Compared before clamping; stored clamped to 1..1000.
     void setDots(int value);
+    int getDots() const { return dots; }
     void setProjectile(GameObject* value);
     void setCollisions(bool value);
+    bool getCollisions() const { return checkForCollisions; }
     void setDotSize(float value);
-    void setGradient(const pp::Gradient& value);
+    float getDotSize() const { return dotSize; }
+    void setGradient(pp::Gradient value);
+    pp::Gradient getGradient() const { return gradient; }
     /// Raised to at least 0.001; no notification.
     void setDotSpread(float value);
+    float getDotSpread() const { return dotSpread; }
 
     // ---- operations ----
     void Show();
@@ -137,6 +146,8 @@ private:
     void UpdateDotAmount();
     void UpdateProjectile();
     void placeIndicator(Vec2 at);
+
+    Ref<GameObject> projectileTaken_; // the projectile UpdateProjectile last took up
 
     void DotsChangeHandler(int value);
     void DotsVisibleChangeHandler(int oldValue, int newValue);

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/rewarded.h"
+#include "core/stored_keys.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -11,7 +12,7 @@
 namespace pp {
 
 namespace {
-constexpr const char* kLevelKey = "BasketLevel";
+constexpr std::string_view kLevelKey = keys::basketLevel;
 }
 
 void Basket::describe(Describe<Basket>& d) {
@@ -38,12 +39,12 @@ void Basket::describe(Describe<Basket>& d) {
 
 void Basket::started() {
     Engine& e = engine();
-    registerSkipKey(e, kLevelKey);
+    registerSkipKey(e, std::string(kLevelKey));
     if (BasketUI) BasketUI->setActive(true);
     const int count = int(Levels.size());
     int stored = e.settings().getInt(kLevelKey);
     if (stored < 0) {
-        e.log().line(std::string("Basket: stored \"") + kLevelKey + "\" is " +
+        e.log().line("Basket: stored \"" + std::string(kLevelKey) + "\" is " +
                      std::to_string(stored) + "; playing variant 0");
         stored = 0;
     }
@@ -80,7 +81,7 @@ Sequence Basket::winC() {
     steps.closing = [this] {
         if (auto* gm = GameManager::live(engine())) gm->playConfetti();
         if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, 10);
+        startFollowerChange(*this, rules::kFollowersForWin);
     };
     co_await outcomeSequence(engine(), std::move(steps));
 }

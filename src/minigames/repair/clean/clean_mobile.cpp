@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/outcome.h"
+#include "core/stored_keys.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
@@ -12,7 +13,7 @@
 namespace pp {
 
 namespace {
-constexpr const char* kLevelKey = "cleanLevel";
+constexpr std::string_view kLevelKey = keys::cleanLevel;
 constexpr float kWinScreenDelay = 0.3f;
 } // namespace
 
@@ -66,7 +67,7 @@ void CleanMobile::Win() {
     won = true;
     Engine& e = engine();
     Settings& store = e.settings();
-    const bool rated = store.getInt("rated") == 1;
+    const bool rated = store.getInt(keys::rated) == 1;
     if (rated) winScreenOn();
     e.services().haptics->success();
     GameManager* manager = GameManager::live(e);
@@ -94,7 +95,7 @@ Sequence CleanMobile::winScreenSequence() {
     co_await waitSeconds(kWinScreenDelay);
     if (GameManager* manager = GameManager::live(engine())) manager->playConfetti();
     if (WinScreen) WinScreen->setActive(true);
-    startFollowerChange(*this, 10);
+    startFollowerChange(*this, rules::kFollowersForWin);
 }
 
 } // namespace pp

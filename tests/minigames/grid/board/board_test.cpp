@@ -213,6 +213,34 @@ TEST_F(BoardTest, AStoredBoardLevelIsBroughtIntoTheGoalList) {
     }
 }
 
+// A side is bounded by validate, and a board past the bound is refused at start instead
+// of overflowing its cell count.
+TEST_F(BoardTest, BoardSidesAreBoundedByValidateAndAnOversizedBoardIsNotBuilt) {
+    const TypeInfo& type = *game.engine().registry().find("Board");
+    struct Case {
+        int row, col;
+        bool valid;
+    };
+    for (Case c : {Case{4, 4, true}, Case{16, 2, true}, Case{1, 4, false}, Case{17, 4, false},
+                   Case{4, 50000, false}, Case{50000, 50000, false}}) {
+        SCOPED_TRACE(std::to_string(c.row) + " x " + std::to_string(c.col));
+        Board b;
+        b.row = c.row;
+        b.col = c.col;
+        std::vector<std::string> problems;
+        type.check(&b, problems);
+        bool sides = false;
+        for (const auto& p : problems)
+            sides = sides || p.find("\"row\" and \"col\" must be 2..16") != std::string::npos;
+        EXPECT_EQ(sides, !c.valid);
+    }
+    open([](Board& b) { b.row = b.col = 50000; });
+    EXPECT_TRUE(board->nodeData.empty());
+    EXPECT_TRUE(board->realNodeList.empty());
+    game.step(5);
+    EXPECT_FALSE(board->lost) << "no board is no outcome";
+}
+
 TEST_F(BoardTest, AStuckFullBoardLosesOnceOnTheNextSwipe) {
     open();
     std::vector<std::array<int, 3>> checker;

@@ -2,6 +2,8 @@
 // how the dots are coloured, and the rules of its setters.
 #include <cmath>
 
+#include "app/console.h"
+
 #include "minigames/physics/aim_fixture.h"
 
 namespace pp::test {
@@ -273,6 +275,38 @@ TEST_F(AimTest, DotCountIsClampedAndNotifiedOnlyOnChange) {
         EXPECT_EQ(aim.dots, s.stored) << "set " << s.set;
     }
     EXPECT_EQ(heard, (std::vector<int>{1, 1000, 1})) << "no news for an equal value";
+}
+
+// Content, copies and the console's `set` reach the count through setDots: the clamp and
+// the reaction (dots made or hidden) hold whichever way the value comes.
+TEST_F(AimTest, DotCountFromContentCopiesAndTheConsoleIsClamped) {
+    const TypeInfo& type = *engine->registry().find("TrajectoryAim");
+    TrajectoryAim& aim = makeAim(4);
+    std::vector<ContentError> errors;
+    ReadContext ctx(engine.get(), "level.json", errors);
+    type.readFields(type.self(&aim), Json{{"dots", 5000}, {"dotSpread", -2}}, ctx);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(aim.dots, TrajectoryAim::kMaxDots) << "content: clamped before the aim starts";
+    EXPECT_FLOAT_EQ(aim.dotSpread, TrajectoryAim::kMinDotSpread);
+    GameObject& copy = scene().instantiate(aim.object());
+    EXPECT_EQ(copy.getComponent<TrajectoryAim>()->dots, TrajectoryAim::kMaxDots);
+    copy.destroy();
+    aim.object().destroy();
+    steps(1);
+
+    TrajectoryAim& live = makeAim(4);
+    steps(1);
+    Console console(*engine);
+    struct Case {
+        int set, stored;
+    };
+    for (Case c : {Case{5000, 1000}, Case{0, 1}, Case{-7, 1}, Case{6, 6}, Case{2147483647, 1000}}) {
+        SCOPED_TRACE(c.set);
+        const Json answer = console.handle("set /Aim TrajectoryAim dots " + std::to_string(c.set));
+        EXPECT_TRUE(answer.value("ok", false)) << answer.dump();
+        EXPECT_EQ(live.dots, c.stored);
+        EXPECT_EQ(activeDots(live), c.stored) << "the reaction ran: dots made or hidden";
+    }
 }
 
 TEST_F(AimTest, MoreDotsAreCopiesOfTheFirstAndFewerAreOnlyHidden) {
