@@ -1,7 +1,10 @@
 // The clean level's controller and its rubbing: which variant comes, the order of its win
-// with and without the rating prompt, one outcome per load, and what a rub lifts.
+// with and without the rating prompt, one outcome per load, and what a rub lifts; how its
+// wallpapers are drawn.
 #include <gtest/gtest.h>
 
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "players/clean/clean_game.h"
 
 namespace pp::test {
@@ -116,6 +119,46 @@ TEST(CleanMobile, WinWithoutAPromptStillShowsTheWinScreen) {
     EXPECT_FALSE(level.active(level.rating));
     level.wait(0.35f);
     EXPECT_TRUE(level.winScreen());
+}
+
+// ---- the wallpapers, as drawn ----
+
+TEST(CleanWallpaper, FollowsTheScreensRoundedCornersWithItsGradient) {
+    int count = 0;
+    {
+        CleanLevel probe(1);
+        count = int(probe.mobile()["phones"].size());
+    }
+    for (int v = 0; v < count; ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        CleanLevel level(1, v);
+        Engine& e = level.g().engine();
+        auto* render = e.system<RenderSystem>();
+        ASSERT_TRUE(render && render->renderer());
+        render->drawNow();
+        const ImageRGBA img = render->renderer()->readFrame();
+        const Camera* camera = Camera::findMain(e.scene());
+        ASSERT_NE(camera, nullptr);
+        auto pixel = [&](Vec2 world) {
+            const Vec3 s = camera->worldToScreen({world.x, world.y, 0});
+            const int x = int(s.x), y = img.height - 1 - int(s.y);
+            const std::uint8_t* p = img.pixels.data() + (std::size_t(y) * img.width + x) * 4;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // the phone's screen: 7.04 x 13.44 units around (0, -0.1), corners rounded as every
+        // level's screen is; just inside a corner of that rectangle the bezel shows
+        for (Vec2 corner : {Vec2{-3.44f, 6.54f}, Vec2{3.44f, 6.54f}}) {
+            const auto c = pixel(corner);
+            EXPECT_LT(std::max({c[0], c[1], c[2]}), 70)
+                << "the wallpaper covers the screen's corner at " << corner.x << ", " << corner.y;
+        }
+        // top to bottom the wallpaper's colour changes: its gradient is not drawn flat
+        const auto top = pixel({3.25f, 5.f}), low = pixel({3.25f, -3.5f});
+        const int change =
+            std::abs(top[0] - low[0]) + std::abs(top[1] - low[1]) + std::abs(top[2] - low[2]);
+        EXPECT_GT(change, 30) << "top " << top[0] << "," << top[1] << "," << top[2] << " bottom "
+                              << low[0] << "," << low[1] << "," << low[2];
+    }
 }
 
 // ---- rubbing ----
