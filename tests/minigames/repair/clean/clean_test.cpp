@@ -213,6 +213,46 @@ TEST(CleanRubbing, OnlyTheRightToolLiftsDirtAndAWrongOneHints) {
     EXPECT_FALSE(r.active(spot)) << "a spot rubbed away is gone";
 }
 
+TEST(CleanRubbing, AWrongToolIsAnsweredAtOnceWhereTheFingerIs) {
+    Rubbing r;
+    const std::string layer = r.firstLayer();
+    const std::string spot = layer + "/Spot1";
+    const std::string right = r.g().fields(layer, "DirtLayer")["tool"];
+    std::string wrong;
+    const Json tools = r.g().fields(r.level + "/UI/Tray", "CleaningTools")["tools"];
+    for (const auto& t : tools)
+        if (t["name"] != right) wrong = t["name"];
+    auto [x, y] = r.g().screenPoint(spot);
+    // one short rub, then the finger holds still on the dirt: how the tool in the hand and
+    // the right tool's button move meanwhile
+    auto rubOnce = [&](const std::string& tool) {
+        r.g().run("tap " + r.toolButton(tool));
+        r.g().run("pointer down " + std::to_string(x) + " " + std::to_string(y));
+        r.g().step();
+        r.g().run("pointer move " + std::to_string(x + 40) + " " + std::to_string(y));
+        r.g().step();
+        float low = 1e9f, high = -1e9f, biggest = 0;
+        for (int i = 0; i < 8; ++i) {
+            r.g().step();
+            const float cx = r.g().run("get " + r.level + "/Cursor")["object"]["position"][0];
+            low = std::min(low, cx);
+            high = std::max(high, cx);
+            const float s = r.g().run("get " + r.toolButton(right))["object"]["scale"][0];
+            biggest = std::max(biggest, s);
+        }
+        r.g().run("pointer up " + std::to_string(x + 40) + " " + std::to_string(y));
+        r.g().step(30);
+        return std::pair{high - low, biggest};
+    };
+    const auto [wrongShake, wrongPulse] = rubOnce(wrong);
+    EXPECT_GT(wrongShake, 0.05f) << "the wrong tool in the hand shakes at once";
+    EXPECT_GT(wrongPulse, 1.15f) << "the tool that would work pulses";
+    EXPECT_FLOAT_EQ(r.dirt(spot), 1.f);
+    const auto [rightShake, rightPulse] = rubOnce(right);
+    EXPECT_LT(rightShake, 1e-4f) << "the right tool rubs without a shake";
+    EXPECT_LT(r.dirt(spot), 1.f);
+}
+
 TEST(CleanRubbing, HoldingStillOrRubbingOnTheTrayLiftsNothing) {
     Rubbing r;
     const std::string spot = r.firstLayer() + "/Spot1";
