@@ -156,19 +156,24 @@ TEST(SettingsPanel, ReopenedDuringItsClosingShrinkStaysOpen) {
     g.step();
     const std::string panel = "/Overlay/Settings";
     auto object = [&] { return g.run("get " + panel)["object"]; };
+    // what the player sees grow and shrink: the panel's card, within the panel's own scale
+    auto scale = [&](int axis) {
+        return object()["scale"][axis].get<float>() *
+               g.run("get " + panel + "/Card")["object"]["scale"][axis].get<float>();
+    };
     g.run("tap /Canvas/TopBar/SettingsButton");
     g.step(30);
     ASSERT_TRUE(object()["activeInHierarchy"].get<bool>());
     g.run("tap " + panel + "/Card/Close"); // two frames
     g.step(4);                             // 0.1 s into the 0.25 s shrink
-    const float shrinking = object()["scale"][0];
+    const float shrinking = scale(0);
     ASSERT_LT(shrinking, 0.9f);
     ASSERT_GT(shrinking, 0.1f);
     g.run("tap /Canvas/TopBar/SettingsButton");
     g.step(58); // a second after the reopening tap
     EXPECT_TRUE(object()["activeInHierarchy"].get<bool>()) << "the old shrink hid it";
-    EXPECT_NEAR(object()["scale"][0].get<float>(), 1.f, 1e-4);
-    EXPECT_NEAR(object()["scale"][1].get<float>(), 1.f, 1e-4);
+    EXPECT_NEAR(scale(0), 1.f, 1e-4);
+    EXPECT_NEAR(scale(1), 1.f, 1e-4);
     // and it still closes as before
     g.run("tap " + panel + "/Card/Close");
     g.step(20);
