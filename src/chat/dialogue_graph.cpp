@@ -73,11 +73,39 @@ ChatWords chatWordsFor(std::string_view code) {
     return w;
 }
 
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+/// Closes up the blanks on both sides of `at`, where something was cut out of `text`: one
+/// blank stays between two words (a line break if the blanks held one), none at either end
+/// of the text and none where the cut had no blank beside it. Answers where the text after
+/// the seam now starts.
+std::size_t closeSeam(std::string& text, std::size_t at) {
+    std::size_t left = at, right = at;
+    while (left > 0 && isBlank(text[left - 1]))
+        --left;
+    while (right < text.size() && isBlank(text[right]))
+        ++right;
+    if (left == right) return at;
+    const std::string_view blanks(text.data() + left, right - left);
+    std::string keep;
+    if (left > 0 && right < text.size())
+        keep = blanks.find('\n') != std::string_view::npos ? "\n" : " ";
+    text.replace(left, right - left, keep);
+    return left + keep.size();
+}
+
+} // namespace
+
 bool removeAll(std::string& text, std::string_view what) {
     if (what.empty()) return false;
     bool found = false;
     for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at)) {
         text.erase(at, what.size());
+        at = closeSeam(text, at);
         found = true;
     }
     return found;
@@ -101,6 +129,7 @@ std::string withoutBracketedSpan(std::string text, std::string_view l, std::stri
     // a placeholder may bring in an opening bracket with no closing one after it
     if (last == std::string::npos || last < first + l.size()) return text;
     text.erase(first, last + r.size() - first);
+    closeSeam(text, first);
     return text;
 }
 

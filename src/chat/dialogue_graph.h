@@ -159,10 +159,13 @@ std::string_view safeLanguageCode(std::string_view code);
 
 /// Every "[" + name + "]" replaced by its value, property by property in list order.
 std::string processProperties(std::string text, const std::vector<ExposedProperty>& properties);
-/// Every occurrence of `what` removed. True when there was one.
+/// Every occurrence of `what` removed. True when there was one. Where something is cut
+/// out, the blanks around the cut close up: one space between two words, none at either
+/// end of the text (the player never sees a doubled, leading or trailing space).
 bool removeAll(std::string& text, std::string_view what);
-/// The text without its bracketed span, from the first `l` through the last `r` after it;
-/// a text with no closed span is returned as it is.
+/// The text without its bracketed span, from the first `l` through the last `r` after it,
+/// the blanks around it closed up as removeAll does; a text with no closed span is
+/// returned as it is.
 std::string withoutBracketedSpan(std::string text, std::string_view l, std::string_view r);
 
 /// How a node ends the conversation by its text: Win when it holds the win marker, else

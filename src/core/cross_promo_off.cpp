@@ -5,7 +5,8 @@
 namespace pp {
 
 void crossPromoOff::frame() {
-    if (crossPromo && crossPromo->activeSelf()) crossPromo->setActive(false);
+    // what the player sees decides: an object under a hidden parent keeps its own flag
+    if (crossPromo && crossPromo->activeInHierarchy()) crossPromo->setActive(false);
 }
 
 } // namespace pp

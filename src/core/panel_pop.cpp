@@ -24,6 +24,9 @@ Tween<Vec3> popPanel(Engine& engine, GameObject& panel, bool open, float seconds
         FadeGroup* fade = dim->getComponent<FadeGroup>();
         if (!fade) fade = &dim->addComponent<FadeGroup>();
         if (wasClosed) fade->groupAlpha = 0;
+        // a closing panel's fading dim no longer holds the screen: a tap on what it uncovers
+        // (the gear that opened it) goes through
+        fade->catchesPointer = open;
         tweens.alpha(*fade, open ? 1.f : 0.f, seconds).ease(Ease::OutQuad);
     }
     return tweens.scale(*card, open ? shown : gone, seconds).ease(ease);

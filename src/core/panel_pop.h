@@ -5,9 +5,11 @@
 //
 // The panel's root stands at scale 1 while it moves (an authored closed panel has scale 0:
 // its card then starts from nothing). The backdrop fades through a FadeGroup of its own,
-// added when it has none, so its authored colour is kept. Every motion first cancels the
-// running ones of the panel, its card and its backdrop, so a panel reopened while it
-// closes opens, from where it stands, and its closing completion never runs.
+// added when it has none, so its authored colour is kept; while the panel closes its
+// backdrop lets the pointer through, so what lies under the fading dim (the button that
+// opened the panel) takes taps again at once. Every motion first cancels the running ones
+// of the panel, its card and its backdrop, so a panel reopened while it closes opens, from
+// where it stands, and its closing completion never runs.
 #pragma once
 
 #include "platform/math/vec.h"

@@ -239,6 +239,17 @@ TEST(Validate, WritesNoSettingsStoreAnywhere) {
     EXPECT_TRUE(std::filesystem::is_empty(tmp.path()));
 }
 
+TEST(Validate, TheShippedContentHasNoErrorAndNoWarning) {
+    TempDir work;
+    const std::string shipped = std::string(POCKETPHONE_SOURCE_DIR) + "/content";
+    auto [lines, rc] = run("validate " + shipped, "", work);
+    EXPECT_EQ(rc, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "content is clean");
+    for (const auto& l : lines)
+        EXPECT_EQ(l.find("warning"), std::string::npos) << l;
+}
+
 TEST(Events, OutboxPrintsAsJsonLines) {
     TempDir content, data, work;
     content.write("scenes/MainScene.json", R"({"objects": []})");

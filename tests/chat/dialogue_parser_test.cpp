@@ -40,7 +40,7 @@ TEST_F(ChatLevel, ATamperedLanguageOpensOnlyTheEnglishGraph) {
 }
 
 TEST_F(ChatLevel, AGreetingWithTheWinMarkerWinsAndPostsTheGreetingAlone) {
-    graph("EN", "g0", storedGraph({{"a", "Hello(Win)"}}, {}));
+    graph("EN", "g0", storedGraph({{"a", "Hello (Win)"}}, {})); // as the build writes it
     boot({"g0"});
     ASSERT_EQ(panel().messageCount(), 1);
     EXPECT_EQ(panel().m_chatElementInfoList[0].text, "Hello");
@@ -89,7 +89,7 @@ TEST_F(ChatLevel, TagsColourTheAnswersAndOnlyTheSentenceIsSent) {
     EXPECT_TRUE(buttons[1]->object().findChild("Tick")->activeSelf());
     EXPECT_EQ(buttons[2]->object().getComponent<ChatAnswer>()->target, "b");
     EXPECT_TRUE(buttons[0]->click());
-    EXPECT_EQ(panel().m_chatElementInfoList.back().text, " I was at work");
+    EXPECT_EQ(panel().m_chatElementInfoList.back().text, "I was at work");
     EXPECT_FALSE(panel().m_chatElementInfoList.back().left);
     EXPECT_EQ(panel().m_chatElementInfoList.back().photoId, 0);
 }

@@ -36,14 +36,18 @@ TEST(ChatWords, OnlyTheSixteenCodesReachAFilePath) {
         EXPECT_EQ(safeLanguageCode(bad), "EN") << bad;
 }
 
-TEST(AnswerText, OnlyAClosedBracketedSpanIsRemoved) {
+TEST(AnswerText, OnlyAClosedBracketedSpanIsRemovedAndTheSpacesCloseUp) {
     struct Case {
         const char* label;
         const char* sent;
     } cases[] = {
-        {"(Lie) I was at work", " I was at work"}, // the leading space stays
-        {"Fine (Truth) really", "Fine  really"},
-        {"(a) middle (b) end", " end"}, // first opening bracket through the last closing one
+        {"(Lie) I was at work", "I was at work"},
+        {"Fine (Truth) really", "Fine really"},
+        {"Fine  (Truth)\treally", "Fine really"},
+        {"I was at work (Lie)", "I was at work"},
+        {"Fine(Truth)really", "Finereally"}, // no space where none was
+        {"(a) middle (b) end", "end"},       // first opening bracket through the last closing one
+        {"(Lie)", ""},
         {"no tag", "no tag"},
         {"(unclosed and no end", "(unclosed and no end"},
         {") then (", ") then ("}, // the closing bracket comes before the opening one
@@ -51,6 +55,29 @@ TEST(AnswerText, OnlyAClosedBracketedSpanIsRemoved) {
     for (const auto& c : cases)
         EXPECT_EQ(withoutBracketedSpan(c.label, "(", ")"), c.sent) << c.label;
     EXPECT_EQ(withoutBracketedSpan("（撒谎）我在上班", "（", "）"), "我在上班");
+}
+
+TEST(MarkerText, ARemovedMarkerLeavesNoDoubledLeadingOrTrailingSpace) {
+    struct Case {
+        const char* text;
+        const char* shown;
+        bool found;
+    } cases[] = {
+        {"See you! (Win)", "See you!", true},
+        {"(Win) See you!", "See you!", true},
+        {"See (Win) you!", "See you!", true},
+        {"See (Win)  (Win) you!", "See you!", true},
+        {"Bye!\n(Win)", "Bye!", true},
+        {"Bye!\n(Win) Really.", "Bye!\nReally.", true}, // a line break stays one
+        {"See you!(Win)", "See you!", true},
+        {" (Win) ", "", true},
+        {"See  you!", "See  you!", false}, // text without a marker is left as written
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(removeAll(text, "(Win)"), c.found) << c.text;
+        EXPECT_EQ(text, c.shown) << c.text;
+    }
 }
 
 TEST(Placeholders, FilledInListOrderEachSeeingWhatEarlierOnesLeft) {

@@ -1,7 +1,7 @@
 // Swipe recognition shared by the number-merging board, the pins and the phone cover.
 // Each of them carries the fields of SwipeFields under the same names, reads touches with
-// readSwipeTouches() while its own gate is open, and is told of a swipe through its
-// OnSwipeUp / OnSwipeDown / OnSwipeLeft / OnSwipeRight.
+// readSwipeTouches() every frame, and is told of a swipe through its OnSwipeUp /
+// OnSwipeDown / OnSwipeLeft / OnSwipeRight.
 //
 // Touches only: a mouse produces no swipe (on a desktop the window layer also drives touch
 // 0 with the mouse, so mouse drags swipe there). Positions are screen pixels, y up, so a
@@ -10,13 +10,25 @@
 // One pair of points per user: the latest press takes the reference, and only that
 // finger's moves and lift are measured against it. Another finger still down is ignored,
 // so a tiny move of it can never be read against a press point it does not own.
+//
+// The user's gate (the board's tiles at rest, a pin or cover pressed) decides only whether
+// a recognised swipe acts: presses, moves and lifts are read whatever it says, so a swipe
+// begun while the gate is closed is measured from where its own finger went down, never
+// from the end of the previous swipe. While the gate is closed nothing is reported and the
+// reference stays where it is.
+//
+// A finger that the interface holds (pressed on a button, a panel, the settings over the
+// level) never reaches the level: its press takes no reference and its moves and lift are
+// not measured.
 #pragma once
 
 #include <cmath>
 
+#include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/math/vec.h"
 #include "platform/scene/registry.h"
+#include "platform/ui/pointer_router.h"
 
 namespace pp {
 
@@ -70,35 +82,45 @@ template <class User> void checkSwipe(User& u, SwipeForm form) {
     }
 }
 
-/// One frame of touch processing, for a user whose gate is open, touches in the order the
-/// input lists them. A press takes the reference for its finger; moves and lifts of other
-/// fingers are not measured. Users with a `swiping` flag (the pins and the cover) have it
-/// cleared when any touch ends.
-template <class User> void readSwipeTouches(User& u, const Input& input, SwipeForm form) {
+/// One frame of touch processing, touches in the order the input lists them. A press
+/// takes the reference for its finger unless `router` has an interface element catching
+/// the pointer there; moves and lifts of other fingers are not measured. With `gateOpen`
+/// false the points follow the finger but nothing is reported. Users with a `swiping` flag
+/// (the pins and the cover) have it cleared when any touch ends.
+template <class User>
+void readSwipeTouches(User& u, const Input& input, SwipeForm form, bool gateOpen = true,
+                      PointerRouter* router = nullptr) {
     for (const Touch& t : input.touches()) {
         switch (t.phase) {
         case TouchPhase::Began:
+            if (router && router->elementAt(t.position)) break; // the interface's finger
             u.fingerUp = u.fingerDown = t.position;
             u.swipeFinger = t.id;
             break;
         case TouchPhase::Moved:
-            if (!u.detectSwipeOnlyAfterRelease && t.id == u.swipeFinger) {
-                u.fingerDown = t.position;
-                checkSwipe(u, form);
-            }
+            if (t.id != u.swipeFinger) break;
+            u.fingerDown = t.position;
+            if (gateOpen && !u.detectSwipeOnlyAfterRelease) checkSwipe(u, form);
             break;
         case TouchPhase::Ended:
             if constexpr (requires { u.swiping; }) u.swiping = false;
             if (t.id != u.swipeFinger) break;
             u.swipeFinger = -1;
             u.fingerDown = t.position;
-            checkSwipe(u, form);
+            if (gateOpen) checkSwipe(u, form);
             break;
         case TouchPhase::Stationary:
         case TouchPhase::Canceled:
             break;
         }
     }
+}
+
+/// The form every user calls each frame: this frame's touches, and the engine's interface
+/// deciding which fingers it holds.
+template <class User>
+void readSwipeTouches(User& u, Engine& engine, SwipeForm form, bool gateOpen) {
+    readSwipeTouches(u, engine.input(), form, gateOpen, engine.system<PointerRouter>());
 }
 
 } // namespace pp

@@ -1,5 +1,5 @@
-// The shell pieces around the levels: the rating prompt, the tracking button of the
-// settings panel, the cross-promotion switch and the tutorial pointer.
+// The shell pieces around the levels: the rating prompt, the settings panel (its tracking
+// button, reopening while it closes), the cross-promotion switch and the tutorial pointer.
 #include <gtest/gtest.h>
 
 #include "core/cross_promo_off.h"
@@ -150,6 +150,36 @@ TEST(TrackingButton, ShownExactlyWhileUndetermined) {
     EXPECT_FALSE(c.game->tryRun("tracking 4").value("ok", true)) << "out of range";
 }
 
+TEST(SettingsPanel, ReopenedDuringItsClosingShrinkStaysOpen) {
+    GameSession g;
+    g.start();
+    g.step();
+    const std::string panel = "/Overlay/Settings";
+    auto object = [&] { return g.run("get " + panel)["object"]; };
+    // what the player sees grow and shrink: the panel's card, within the panel's own scale
+    auto scale = [&](int axis) {
+        return object()["scale"][axis].get<float>() *
+               g.run("get " + panel + "/Card")["object"]["scale"][axis].get<float>();
+    };
+    g.run("tap /Canvas/TopBar/SettingsButton");
+    g.step(30);
+    ASSERT_TRUE(object()["activeInHierarchy"].get<bool>());
+    g.run("tap " + panel + "/Card/Close"); // two frames
+    g.step(4);                             // 0.1 s into the 0.25 s shrink
+    const float shrinking = scale(0);
+    ASSERT_LT(shrinking, 0.9f);
+    ASSERT_GT(shrinking, 0.1f);
+    g.run("tap /Canvas/TopBar/SettingsButton");
+    g.step(58); // a second after the reopening tap
+    EXPECT_TRUE(object()["activeInHierarchy"].get<bool>()) << "the old shrink hid it";
+    EXPECT_NEAR(scale(0), 1.f, 1e-4);
+    EXPECT_NEAR(scale(1), 1.f, 1e-4);
+    // and it still closes as before
+    g.run("tap " + panel + "/Card/Close");
+    g.step(20);
+    EXPECT_FALSE(object()["activeInHierarchy"].get<bool>());
+}
+
 TEST(CrossPromoOff, KeepsThePromotionHiddenAfterTheSettingsClose) {
     for (bool blocked : {false, true}) {
         SCOPED_TRACE(blocked ? "with crossPromoOff" : "without");
@@ -170,6 +200,22 @@ TEST(CrossPromoOff, KeepsThePromotionHiddenAfterTheSettingsClose) {
         c.game->step();
         EXPECT_EQ(promo->activeSelf(), !blocked);
     }
+}
+
+TEST(CrossPromoOff, HidesWhatThePlayerWouldSeeAndLeavesAHiddenParentsChildAlone) {
+    GameSession g;
+    g.start();
+    g.step();
+    Scene& scene = g.engine().scene();
+    GameObject& parent = scene.createObject("Shelf");
+    GameObject& promo = scene.createObject("Promo", &parent);
+    parent.setActive(false);
+    scene.createObject("PromoBlocker").addComponent<crossPromoOff>().crossPromo = &promo;
+    g.step(2);
+    EXPECT_TRUE(promo.activeSelf()) << "out of sight under its parent, its own flag is kept";
+    parent.setActive(true);
+    g.step();
+    EXPECT_FALSE(promo.activeSelf()) << "once the player would see it, it is hidden";
 }
 
 TEST(TutorialReplace, RepeatsFromItsStartingPlace) {

@@ -1,6 +1,6 @@
 // Swipe recognition: thresholds, diagonals, repeated reports along one drag, the upward-only
-// form, release-only detection, the swiping gate, two fingers, and that a mouse alone reports
-// nothing.
+// form, release-only detection, the swiping gate, the user's gate, two fingers, and that a
+// mouse alone reports nothing.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -164,6 +164,61 @@ INSTANTIATE_TEST_SUITE_P(
                      {{0, P::Began, {100, 100}}},
                      {{0, P::Moved, {100, 130}}}},
                     {"up"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The user's gate closed (the board's tiles still sliding): touches are still read, so a
+// swipe begun then is measured from its own press once the gate opens; nothing is
+// reported while it is closed. Each frame: one event of touch 0 and whether the gate is open.
+struct GateFrame {
+    TouchPhase phase;
+    Vec2 at;
+    bool open;
+};
+struct GateCase {
+    const char* name;
+    std::vector<GateFrame> frames;
+    std::vector<std::string> expected;
+};
+
+void PrintTo(const GateCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Gate : public ::testing::TestWithParam<GateCase> {};
+
+TEST_P(Gate, DecidesOnlyWhetherARecognisedSwipeActs) {
+    User u;
+    Input in;
+    for (const GateFrame& f : GetParam().frames) {
+        in.queueTouch(0, f.phase, f.at);
+        in.beginFrame();
+        readSwipeTouches(u, in, SwipeForm::FourWay, f.open);
+    }
+    EXPECT_EQ(u.reports, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    All, Gate,
+    ::testing::Values(
+        // the first swipe ends far to the right; the second, pressed while closed, goes up
+        GateCase{"press_while_closed_measures_the_lift_from_it",
+                 {{P::Began, {0, 500}, true},
+                  {P::Moved, {300, 500}, true},
+                  {P::Ended, {300, 500}, false},
+                  {P::Began, {600, 0}, false},
+                  {P::Moved, {600, 60}, false},
+                  {P::Ended, {600, 60}, true}},
+                 {"right", "up"}},
+        GateCase{"a_move_after_the_gate_opens_reports_from_the_press",
+                 {{P::Began, {0, 0}, false},
+                  {P::Moved, {-15, 0}, false},
+                  {P::Moved, {-30, 0}, true},
+                  {P::Ended, {-30, 0}, true}},
+                 {"left"}},
+        GateCase{
+            "a_swipe_wholly_while_closed_is_not_queued",
+            {{P::Began, {0, 0}, false}, {P::Moved, {0, -60}, false}, {P::Ended, {0, -60}, false}},
+            {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Swipe, AMouseAloneReportsNothing) {

@@ -217,8 +217,7 @@ void Board::CreateBlock(int x, int y, std::optional<int> value) {
 
 void Board::frame() {
     UpdateState();
-    if (!won && !lost && state == State::WAIT)
-        readSwipeTouches(*this, engine().input(), SwipeForm::FourWay);
+    readSwipeTouches(*this, engine(), SwipeForm::FourWay, !won && !lost && state == State::WAIT);
     if (TimerLeft > 0) {
         TimerLeft -= engine().clock().deltaTime();
     } else if (!once) {

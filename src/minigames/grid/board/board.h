@@ -15,8 +15,10 @@
 // once during a swipe; the tiles catch up by animation, during which swipes are ignored
 // (never queued). One outcome per level: after the win or the loss, input decides nothing.
 //
-// Input: touches only, through the shared swipe scheme (swipe.h), read in WAIT while
-// neither won nor lost. Units: canvas units for positions, seconds of game time.
+// Input: touches only, through the shared swipe scheme (swipe.h), read every frame; a
+// swipe acts in WAIT while neither won nor lost (its gate), measured from its own press
+// even when that press came during a slide. Units: canvas units for positions, seconds
+// of game time.
 #pragma once
 
 #include <optional>

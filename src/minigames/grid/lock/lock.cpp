@@ -41,6 +41,15 @@ Sequence LockDot::animate() {
 // ---------------------------------------------------------------------------------------
 // Lock
 
+namespace {
+int dotCount(const GameObject& lock) {
+    int n = 0;
+    for (std::size_t i = 0; i < lock.childCount(); ++i)
+        if (lock.child(i)->getComponent<LockDot>()) ++n;
+    return n;
+}
+} // namespace
+
 void Lock::describe(Describe<Lock>& d) {
     d.type("Lock")
         .authored("pattern", &Lock::pattern)
@@ -77,6 +86,20 @@ void Lock::describe(Describe<Lock>& d) {
                                            "\" names dot " + p[a] + " twice: a dot connects once");
                         break;
                     }
+                // a dot's number is its place among the lock's children
+                const GameObject& dotsRoot = lock.object();
+                for (char c : p) {
+                    if (c < '0' || c > '9') continue;
+                    const std::size_t at = std::size_t(c - '0');
+                    if (at < dotsRoot.childCount() &&
+                        dotsRoot.child(at)->getComponent<LockDot>() != nullptr)
+                        continue;
+                    problems.push_back("pattern " + std::to_string(i) + " \"" + p +
+                                       "\" names dot " + c + ", which the lock does not have (" +
+                                       std::to_string(dotCount(dotsRoot)) +
+                                       " dots): the pattern cannot be drawn");
+                    break;
+                }
             }
         });
 }

@@ -6,8 +6,10 @@
 
 #include "platform/engine/engine.h"
 #include "platform/physics2d/physics_world2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_view.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/ui_rect.h"
 
 namespace pp {
 
@@ -75,6 +77,7 @@ void TrajectoryAim::describe(Describe<TrajectoryAim>& d) {
         .authored("layerMask", &TrajectoryAim::layerMask)
         .authored("autoUpdateLayerMask", &TrajectoryAim::autoUpdateLayerMask)
         .property("dotSize", &TrajectoryAim::getDotSize, &TrajectoryAim::setDotSize)
+        .authored("keepClearOf", &TrajectoryAim::keepClearOf)
         .runtime("last_dots", &TrajectoryAim::last_dots)
         .runtime("singleColorGradient", &TrajectoryAim::singleColorGradient)
         .runtime("dotsVisible", &TrajectoryAim::dotsVisible)
@@ -244,6 +247,8 @@ void TrajectoryAim::UpdateAim(Vec2 shotVelocity, Vec2 projectilePosition) {
             ghost->pixelsPerUnit = ball->pixelsPerUnit;
         }
     }
+    gatherClearBoxes();
+    const Camera* camera = clearBoxes_.empty() ? nullptr : Camera::findMain(engine().scene());
     Vec2 last = projectilePosition;
     const int count = std::min(dots, int(dotList.size()));
     for (int i = 0; i < count; ++i) {
@@ -251,12 +256,46 @@ void TrajectoryAim::UpdateAim(Vec2 shotVelocity, Vec2 projectilePosition) {
         if (checkForCollisions &&
             CollisionCheck(i + 1, last, q, projectilePosition, shotVelocity)) {
             setDotsVisible(i);
+            ShowCollisionIndicator(); // also when the count is the one an interface cut left
+            return;
+        }
+        if (camera && overInterface(dotList[std::size_t(i)], q, *camera)) {
+            // the path runs on behind the text: it ends here, with no contact to mark
+            setDotsVisible(i);
+            HideCollisionIndicator();
             return;
         }
         dotList[std::size_t(i)].place(q);
         last = q;
     }
-    if (checkForCollisions) setDotsVisible(dots);
+    if (checkForCollisions || !keepClearOf.empty()) setDotsVisible(dots);
+}
+
+void TrajectoryAim::gatherClearBoxes() {
+    clearBoxes_.clear();
+    for (const Ref<UiRect>& rect : keepClearOf) {
+        if (!rect || !rect->object().activeInHierarchy()) continue;
+        const auto corners = rect->screenCorners();
+        ScreenBox box{corners[0], corners[0]};
+        for (const Vec2& c : corners) {
+            box.min = {std::min(box.min.x, c.x), std::min(box.min.y, c.y)};
+            box.max = {std::max(box.max.x, c.x), std::max(box.max.y, c.y)};
+        }
+        clearBoxes_.push_back(box);
+    }
+}
+
+bool TrajectoryAim::overInterface(const Dot& dot, Vec2 at, const Camera& camera) const {
+    float radius = 0; // world units: the dot's drawn half size
+    if (dot.sprite && dot.object)
+        radius = dot.sprite->size.x * std::fabs(dot.object->localScale().x) * 0.5f;
+    const Vec3 centre = camera.worldToScreen({at.x, at.y, 0});
+    const float r = std::fabs(camera.worldToScreen({at.x + radius, at.y, 0}).x - centre.x);
+    for (const ScreenBox& box : clearBoxes_)
+        if (centre.x + r > box.min.x && centre.x - r < box.max.x && centre.y + r > box.min.y &&
+            centre.y - r < box.max.y)
+            return true;
+    return false;
 }
 
 bool TrajectoryAim::CollisionCheck(int n, Vec2 a, Vec2 b, Vec2 p0, Vec2 v) {

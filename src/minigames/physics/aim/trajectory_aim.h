@@ -13,6 +13,11 @@
 // Units: world units and seconds. Dot k (1-based) shows the body after k * dotSpread
 // physics fixed steps.
 //
+// The path keeps to the playing area: an obstacle (a collider on `layerMask`) ends it with
+// the indicator at the contact, and so does, without an indicator, the first dot that would
+// be drawn over one of the interface rectangles in `keepClearOf` (the level's instruction
+// text), so the dots never run over what the player reads.
+//
 // Values with reactions change only through their setters (setDots, setCollisions, ...):
 // each returns early when unchanged, stores, then raises its notification. Listeners run
 // synchronously; a listener must not destroy the aim's dots. Content, copies and the
@@ -37,8 +42,10 @@
 namespace pp {
 
 class Body2D;
+class Camera;
 class SpriteView;
 class TrajectoryAim;
+class UiRect;
 
 /// Process-wide: the aim of the loaded level (empty once its object is gone).
 struct TrajectoryAimValues {
@@ -82,6 +89,7 @@ public:
     LayerMask layerMask;
     bool autoUpdateLayerMask = true; // layerMask follows the projectile's layer row
     float dotSize = 0.5f;
+    std::vector<Ref<UiRect>> keepClearOf; // interface rectangles no dot is drawn over
 
     // ---- runtime ----
     int last_dots = 0;
@@ -146,6 +154,15 @@ private:
     void UpdateDotAmount();
     void UpdateProjectile();
     void placeIndicator(Vec2 at);
+    /// Whether a dot at `at` would be drawn over a rectangle of keepClearOf (screen boxes
+    /// gathered in clearBoxes_ by gatherClearBoxes for this update).
+    bool overInterface(const Dot& dot, Vec2 at, const Camera& camera) const;
+    void gatherClearBoxes();
+
+    struct ScreenBox {
+        Vec2 min, max;
+    };
+    std::vector<ScreenBox> clearBoxes_; // reused every update: no allocation while aiming
 
     Ref<GameObject> projectileTaken_; // the projectile UpdateProjectile last took up
 

@@ -1,13 +1,23 @@
 #include "minigames/repair/clean/cleaning_tools.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_view.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
+#include "platform/time/clock.h"
 #include "platform/tween/tweens.h"
 #include "platform/ui/ui_image.h"
 
 namespace pp {
+
+namespace {
+constexpr float kShakeSeconds = 0.3f;
+constexpr float kShakeUnits = 0.12f; // world units either side, at the shake's start
+constexpr float kShakesPerSecond = 14;
+} // namespace
 
 void CleaningTools::describe(Describe<CleaningTools>& d) {
     d.type("CleaningTools")
@@ -17,6 +27,7 @@ void CleaningTools::describe(Describe<CleaningTools>& d) {
         .authored("pickedColour", &CleaningTools::pickedColour)
         .authored("idleColour", &CleaningTools::idleColour)
         .runtime("selected", &CleaningTools::selected)
+        .runtime("shakeLeft", &CleaningTools::shakeLeft)
         .entry("pick", &CleaningTools::pick)
         .check([](const CleaningTools& t, std::vector<std::string>& problems) {
             if (t.tools.empty()) problems.push_back("\"tools\" lists no tool");
@@ -74,6 +85,11 @@ void CleaningTools::nudge(const std::string& name) {
         }
 }
 
+void CleaningTools::refuse(const std::string& wanted) {
+    shakeLeft = kShakeSeconds;
+    nudge(wanted);
+}
+
 void CleaningTools::showCursor(Vec3 finger, float wiggleDegrees) {
     if (!cursor) return;
     const CleaningTool* tool = nullptr;
@@ -86,11 +102,19 @@ void CleaningTools::showCursor(Vec3 finger, float wiggleDegrees) {
     GameObject& o = cursor->object();
     if (!o.activeSelf()) o.setActive(true);
     cursor->sprite = tool->sprite;
-    o.setPosition(finger + cursorOffset);
+    Vec3 at = finger + cursorOffset;
+    if (shakeLeft > 0) {
+        // side to side, fading out over the shake
+        const float phase = (kShakeSeconds - shakeLeft) * kShakesPerSecond * 2 * 3.14159265f;
+        at.x += kShakeUnits * (shakeLeft / kShakeSeconds) * std::sin(phase);
+        shakeLeft = std::max(0.f, shakeLeft - engine().clock().deltaTime());
+    }
+    o.setPosition(at);
     o.setRotationZ(wiggleDegrees);
 }
 
 void CleaningTools::hideCursor() {
+    shakeLeft = 0;
     if (cursor && cursor->object().activeSelf()) cursor->object().setActive(false);
 }
 

@@ -1,8 +1,9 @@
 // CleaningTools: the cleaning panel's tray of tools (brush, spray, cloth, scraper...).
 // The player taps a tool to pick it; the picked tool's button stands out (the others fade)
 // and the tool's picture follows the finger while it rubs the phone. A dirty phone that is
-// rubbed with the wrong tool nudges the button of a tool that would work (a scale punch),
-// so a player who guesses wrong learns which one to take.
+// rubbed with the wrong tool answers at once: the tool in the hand shakes, as a head shakes
+// "no", where the player is looking, and the button of a tool that would work pulses (a
+// scale punch), so a player who guesses wrong learns which one to take.
 //
 // Tools are named by plain strings; a DirtLayer names the tool that lifts it. The cursor is
 // a world sprite of the level (world units); it is hidden whenever no finger rubs.
@@ -45,6 +46,7 @@ public:
     Colour idleColour = Colour::rgba8(0xFF, 0xFF, 0xFF, 0x8C); // the others, faded
     // ---- runtime ----
     std::string selected; // the picked tool's name; "" none
+    float shakeLeft = 0;  // seconds of the cursor's refusing shake still to run
 
     void started() override;
 
@@ -56,6 +58,8 @@ public:
     bool has(const std::string& name) const;
     /// Punches the button of the tool of that name (a hint); nothing for an unknown one.
     void nudge(const std::string& name);
+    /// The picked tool lifts nothing here: the cursor shakes and `wanted`'s button pulses.
+    void refuse(const std::string& wanted);
     /// Shows the picked tool's picture at `finger` (world); hides it for no tool.
     void showCursor(Vec3 finger, float wiggleDegrees);
     void hideCursor();

@@ -190,9 +190,12 @@ void DirtyPhone::rubAt(Vec3 finger, float distance) {
         if (clean) return;
     }
     if (lifted) showProgress();
-    if (!lifted && !wanted.empty() && !hinted) {
+    // one answer each time the finger meets dirt its tool cannot lift
+    if (lifted || wanted.empty()) {
+        hinted = false;
+    } else if (!hinted) {
         hinted = true;
-        if (tools) tools->nudge(wanted);
+        if (tools) tools->refuse(wanted);
     }
 }
 

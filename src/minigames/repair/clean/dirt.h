@@ -7,7 +7,8 @@
 // it (`rubPerUnit` of its dirt per world unit). A spot that has faded away is gone; a layer
 // whose spots are all gone is one step done, and when the last layer is gone the variant
 // calls CleanMobile::Win. Layers may be cleaned in any order. Rubbing dirt with a tool that
-// does not lift it lifts nothing and nudges a tool that would, once per stroke.
+// does not lift it lifts nothing and is answered at once (CleaningTools::refuse), once each
+// time the finger meets such dirt.
 //
 // Layout: DirtyPhone sits on the variant's root; its DirtLayer children, in order, hold
 // DirtSpot children, each with a SpriteView whose alpha shows the dirt left. `steps` is the
@@ -91,7 +92,7 @@ public:
     int stepsDone = 0;    // layers cleaned
     bool clean = false;   // the last layer is gone: the phone called Win
     bool rubbing = false; // a stroke is under way
-    bool hinted = false;  // this stroke already nudged a tool
+    bool hinted = false;  // the wrong tool was answered on the dirt now under the finger
     float rubbed = 0;     // world units rubbed in all (drives the cursor's wiggle)
     Vec3 lastFinger;      // world, the previous frame's finger
 

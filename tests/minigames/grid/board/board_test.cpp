@@ -311,5 +311,71 @@ TEST_F(BoardTest, SwipesComeFromTouchesAndAreIgnoredWhileTilesMove) {
     EXPECT_EQ(tileCount(), 3);
 }
 
+/// The slide-merge rule as the player learns it: every tile slides as far as it goes in
+/// `dir`, two equal tiles that meet merge once. Values by cell, y * 4 + x, 0 empty.
+std::vector<int> slid(std::vector<int> v, Dir dir) {
+    for (int line = 0; line < 4; ++line) {
+        auto cell = [&](int i) -> int& {
+            const Vec2i c = alongMove(dir, 3 - i, line); // i = 0 at the destination edge
+            return v[std::size_t(c.y * 4 + c.x)];
+        };
+        std::vector<int> packed;
+        for (int i = 0; i < 4; ++i)
+            if (cell(i)) packed.push_back(cell(i));
+        std::vector<int> merged;
+        for (std::size_t i = 0; i < packed.size(); ++i)
+            if (i + 1 < packed.size() && packed[i] == packed[i + 1]) {
+                merged.push_back(packed[i] * 2);
+                ++i;
+            } else {
+                merged.push_back(packed[i]);
+            }
+        for (int i = 0; i < 4; ++i)
+            cell(i) = i < int(merged.size()) ? merged[std::size_t(i)] : 0;
+    }
+    return v;
+}
+
+void touch(GameSession& game, const char* phase, float x, float y) {
+    game.run(std::string("touch ") + phase + " 0 " + std::to_string(x) + " " + std::to_string(y));
+    game.step();
+}
+
+TEST_F(BoardTest, ASwipeBegunDuringTheSlideIsMeasuredFromItsOwnPress) {
+    open();
+    lay({{0, 0, 2}, {1, 0, 4}, {0, 3, 8}, {2, 2, 2}});
+    // the first swipe goes right and ends far right, high up
+    touch(game, "began", 300, 1200);
+    touch(game, "moved", 420, 1200);
+    ASSERT_EQ(board->state, Board::State::PROCESSING);
+    touch(game, "ended", 420, 1200);
+    // the second is pressed low and left while the tiles still slide, and goes up
+    touch(game, "began", 500, 700);
+    ASSERT_EQ(board->state, Board::State::PROCESSING) << "the press must come during the slide";
+    touch(game, "moved", 500, 760);
+    settle(); // the slide ends with the finger still down; the new tile is placed
+    const std::vector<int> before = board->values;
+    touch(game, "ended", 500, 760);
+    EXPECT_EQ(board->values, slid(before, Dir::UP))
+        << "the lift is measured from its own press, not from where the first swipe ended";
+}
+
+TEST_F(BoardTest, AFingerOnTheSettingsPanelDoesNotReachTheBoard) {
+    open();
+    lay({{0, 0, 2}, {0, 3, 8}});
+    game.run("tap /Canvas/TopBar/SettingsButton");
+    game.step(30);
+    ASSERT_TRUE(game.engine().scene().findByPath("/Overlay/Settings")->activeInHierarchy());
+    const std::vector<int> before = board->values;
+    drag(300, 0); // over the open panel
+    game.step(10);
+    EXPECT_EQ(board->values, before);
+    game.run("tap /Overlay/Settings/Card/Close");
+    game.step(30);
+    ASSERT_FALSE(game.engine().scene().findByPath("/Overlay/Settings")->activeInHierarchy());
+    drag(300, 0);
+    EXPECT_EQ(board->values, slid(before, Dir::RIGHT)) << "with the panel closed, a swipe moves";
+}
+
 } // namespace
 } // namespace pp::test

@@ -136,10 +136,14 @@ TEST_F(LockRules, AWrongDotFailsOnceAndLaterDotsAreDrawnButNotJudged) {
 TEST_F(LockRules, TheValidatorRejectsPatternsThatCannotBeDrawn) {
     content.write("levels/lock/bad.json", R"({"name": "Bad", "components": [{"type": "Lock",
         "pattern": ["0110", "12a", ""]}]})");
-    boot(R"(["01"])", 0);
+    boot(R"(["01", "0849"])", 0); // the scene's lock has the nine dots 0 to 8
     std::string all;
     for (auto& e : engine->content().validateAll())
         all += e.text() + "\n";
+    EXPECT_NE(all.find("\"0849\" names dot 9, which the lock does not have (9 dots)"),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.find("\"01\""), std::string::npos) << all;
     EXPECT_NE(all.find("\"0110\" names dot 0 twice"), std::string::npos) << all;
     EXPECT_NE(all.find("\"12a\" must be dot digits"), std::string::npos) << all;
     EXPECT_NE(all.find("\"\" must be dot digits"), std::string::npos) << all;

@@ -1,7 +1,10 @@
 // The clean level's controller and its rubbing: which variant comes, the order of its win
-// with and without the rating prompt, one outcome per load, and what a rub lifts.
+// with and without the rating prompt, one outcome per load, and what a rub lifts; how its
+// wallpapers are drawn.
 #include <gtest/gtest.h>
 
+#include "platform/render/camera.h"
+#include "platform/render/render_system.h"
 #include "players/clean/clean_game.h"
 
 namespace pp::test {
@@ -118,6 +121,46 @@ TEST(CleanMobile, WinWithoutAPromptStillShowsTheWinScreen) {
     EXPECT_TRUE(level.winScreen());
 }
 
+// ---- the wallpapers, as drawn ----
+
+TEST(CleanWallpaper, FollowsTheScreensRoundedCornersWithItsGradient) {
+    int count = 0;
+    {
+        CleanLevel probe(1);
+        count = int(probe.mobile()["phones"].size());
+    }
+    for (int v = 0; v < count; ++v) {
+        SCOPED_TRACE("variant " + std::to_string(v));
+        CleanLevel level(1, v);
+        Engine& e = level.g().engine();
+        auto* render = e.system<RenderSystem>();
+        ASSERT_TRUE(render && render->renderer());
+        render->drawNow();
+        const ImageRGBA img = render->renderer()->readFrame();
+        const Camera* camera = Camera::findMain(e.scene());
+        ASSERT_NE(camera, nullptr);
+        auto pixel = [&](Vec2 world) {
+            const Vec3 s = camera->worldToScreen({world.x, world.y, 0});
+            const int x = int(s.x), y = img.height - 1 - int(s.y);
+            const std::uint8_t* p = img.pixels.data() + (std::size_t(y) * img.width + x) * 4;
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        // the phone's screen: 7.04 x 13.44 units around (0, -0.1), corners rounded as every
+        // level's screen is; just inside a corner of that rectangle the bezel shows
+        for (Vec2 corner : {Vec2{-3.44f, 6.54f}, Vec2{3.44f, 6.54f}}) {
+            const auto c = pixel(corner);
+            EXPECT_LT(std::max({c[0], c[1], c[2]}), 70)
+                << "the wallpaper covers the screen's corner at " << corner.x << ", " << corner.y;
+        }
+        // top to bottom the wallpaper's colour changes: its gradient is not drawn flat
+        const auto top = pixel({3.25f, 5.f}), low = pixel({3.25f, -3.5f});
+        const int change =
+            std::abs(top[0] - low[0]) + std::abs(top[1] - low[1]) + std::abs(top[2] - low[2]);
+        EXPECT_GT(change, 30) << "top " << top[0] << "," << top[1] << "," << top[2] << " bottom "
+                              << low[0] << "," << low[1] << "," << low[2];
+    }
+}
+
 // ---- rubbing ----
 
 struct Rubbing : CleanLevel {
@@ -168,6 +211,46 @@ TEST(CleanRubbing, OnlyTheRightToolLiftsDirtAndAWrongOneHints) {
     r.stroke(spot, 8);
     EXPECT_FLOAT_EQ(r.dirt(spot), 0.f);
     EXPECT_FALSE(r.active(spot)) << "a spot rubbed away is gone";
+}
+
+TEST(CleanRubbing, AWrongToolIsAnsweredAtOnceWhereTheFingerIs) {
+    Rubbing r;
+    const std::string layer = r.firstLayer();
+    const std::string spot = layer + "/Spot1";
+    const std::string right = r.g().fields(layer, "DirtLayer")["tool"];
+    std::string wrong;
+    const Json tools = r.g().fields(r.level + "/UI/Tray", "CleaningTools")["tools"];
+    for (const auto& t : tools)
+        if (t["name"] != right) wrong = t["name"];
+    auto [x, y] = r.g().screenPoint(spot);
+    // one short rub, then the finger holds still on the dirt: how the tool in the hand and
+    // the right tool's button move meanwhile
+    auto rubOnce = [&](const std::string& tool) {
+        r.g().run("tap " + r.toolButton(tool));
+        r.g().run("pointer down " + std::to_string(x) + " " + std::to_string(y));
+        r.g().step();
+        r.g().run("pointer move " + std::to_string(x + 40) + " " + std::to_string(y));
+        r.g().step();
+        float low = 1e9f, high = -1e9f, biggest = 0;
+        for (int i = 0; i < 8; ++i) {
+            r.g().step();
+            const float cx = r.g().run("get " + r.level + "/Cursor")["object"]["position"][0];
+            low = std::min(low, cx);
+            high = std::max(high, cx);
+            const float s = r.g().run("get " + r.toolButton(right))["object"]["scale"][0];
+            biggest = std::max(biggest, s);
+        }
+        r.g().run("pointer up " + std::to_string(x + 40) + " " + std::to_string(y));
+        r.g().step(30);
+        return std::pair{high - low, biggest};
+    };
+    const auto [wrongShake, wrongPulse] = rubOnce(wrong);
+    EXPECT_GT(wrongShake, 0.05f) << "the wrong tool in the hand shakes at once";
+    EXPECT_GT(wrongPulse, 1.15f) << "the tool that would work pulses";
+    EXPECT_FLOAT_EQ(r.dirt(spot), 1.f);
+    const auto [rightShake, rightPulse] = rubOnce(right);
+    EXPECT_LT(rightShake, 1e-4f) << "the right tool rubs without a shake";
+    EXPECT_LT(r.dirt(spot), 1.f);
 }
 
 TEST(CleanRubbing, HoldingStillOrRubbingOnTheTrayLiftsNothing) {
