@@ -124,9 +124,25 @@ public:
 
     std::unique_ptr<GameObject> object(const Json& j, ReadContext& ctx,
                                        std::vector<std::string>& stack);
+    /// An object of a list (a scene root or a child): `object`, except that an inactive
+    /// include of a level file that cannot be read becomes a stand-in (see ContentFault).
+    std::unique_ptr<GameObject> entry(const Json& j, ReadContext& ctx,
+                                      std::vector<std::string>& stack);
+    /// Errors of level files that stand-ins took the place of: they do not refuse a scene.
+    std::size_t tolerated() const { return tolerated_; }
 
-    void resolveAll() {
-        for (auto& p : pending_) {
+    void resolveAll() { resolve(0, nullptr); }
+
+    /// Resolves the pending references from `first` on (those of files other than
+    /// `keepFile`, when given, whose roots are complete).
+    void resolve(std::size_t first, const std::string* keepFile) {
+        std::vector<PendingRef> kept;
+        for (std::size_t i = first; i < pending_.size(); ++i) {
+            PendingRef& p = pending_[i];
+            if (keepFile && p.file == *keepFile) {
+                kept.push_back(std::move(p));
+                continue;
+            }
             GameObject* target = findInScope(*p.scope, p.path);
             if (!target) {
                 std::string roots;
@@ -141,7 +157,9 @@ public:
             if (std::string e = p.assign(target); !e.empty())
                 errors_.push_back({p.file, p.jsonPath, e});
         }
-        pending_.clear();
+        pending_.erase(pending_.begin() + std::ptrdiff_t(first), pending_.end());
+        for (auto& p : kept)
+            pending_.push_back(std::move(p));
     }
 
 private:
@@ -153,10 +171,34 @@ private:
     std::vector<ContentError>& errors_;
     std::vector<PendingRef> pending_;
     std::vector<std::unique_ptr<ReadContext>> contexts_;
+    std::size_t tolerated_ = 0;
 
 public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
 };
+
+std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
+                                          std::vector<std::string>& stack) {
+    // a level of a list: inactive, so the scene can start without it
+    const bool standsIn = j.is_object() && j.contains("include") && j["include"].is_string() &&
+                          j["include"].get<std::string>().starts_with("levels/") &&
+                          j.contains("active") && j["active"] == false;
+    if (!standsIn) return object(j, ctx, stack);
+    const std::size_t before = errors_.size(), pendingBefore = pending_.size();
+    auto o = object(j, ctx, stack);
+    resolve(pendingBefore, &ctx.file()); // its file sees only its own root: complete now
+    if (errors_.size() == before) return o;
+    tolerated_ += errors_.size() - before;
+    const std::string file = j["include"].get<std::string>();
+    auto standIn = engine_.scene().createDetached(j.contains("name") && j["name"].is_string()
+                                                      ? j["name"].get<std::string>()
+                                                      : fs::path(file).stem().string());
+    standIn->setActive(false);
+    auto& fault = standIn->addComponent<ContentFault>();
+    fault.file = file;
+    fault.problem = errors_[before].text();
+    return standIn;
+}
 
 constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer", "active",
                                             "position",   "rotation", "scale", "keepAcrossLoads",
@@ -279,7 +321,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
         } else {
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 ReadContext::Step si(ctx, i);
-                if (auto child = object((*ch)[i], ctx, stack)) obj->adoptDetached(std::move(child));
+                if (auto child = entry((*ch)[i], ctx, stack)) obj->adoptDetached(std::move(child));
             }
         }
     }
@@ -432,13 +474,14 @@ std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, con
     const Json& objs = j["objects"];
     for (std::size_t i = 0; i < objs.size(); ++i) {
         ReadContext::Step si(*ctx, i);
-        if (auto o = loader.object(objs[i], *ctx, stack)) {
+        if (auto o = loader.entry(objs[i], *ctx, stack)) {
             scope->roots.push_back(o.get());
             proto->roots.push_back(std::move(o));
         }
     }
     loader.resolveAll();
-    if (errors.size() != before) return nullptr; // no half-built scene
+    // no half-built scene, but for levels that stand-ins took the place of
+    if (errors.size() - before != loader.tolerated()) return nullptr;
     return proto;
 }
 
@@ -585,8 +628,8 @@ std::vector<ContentError> Content::validateAll() {
                     std::vector<std::string> problems;
                     c->type().check(c->type().self(c), problems);
                     for (auto& p : problems)
-                        errors.push_back({file, "object \"" + path + "\", " + c->type().name,
-                                          std::move(p)});
+                        errors.push_back(
+                            {file, "object \"" + path + "\", " + c->type().name, std::move(p)});
                 }
                 for (std::size_t i = 0; i < o.childCount(); ++i)
                     walk(*o.child(i), path + "/" + o.child(i)->name());

@@ -16,7 +16,10 @@
 // Scenes and templates are parsed into prototypes: detached object trees that never get
 // hooks. A scene load copies its prototype; a template copy copies the live template, so a
 // change made to a template at run time is seen by every later copy (never saved to disk).
-// A file with any error yields nothing: no half-built scene.
+// A file with any error yields nothing: no half-built scene. One exception keeps a broken
+// level from blanking the game: an inactive include of a file under levels/ (an entry of a
+// level list) that has errors loads as a stand-in, an empty inactive object of the same
+// name carrying a ContentFault; the errors are logged (and `validate` reports them).
 #pragma once
 
 #include <filesystem>
@@ -34,6 +37,20 @@
 namespace pp {
 
 class Engine;
+
+/// Stands in for an inactive include of a level file that could not be read (see the top):
+/// the rest of the scene loads, and whoever activates the entry can tell the player.
+class ContentFault final : public Component {
+public:
+    std::string file;    // the included file
+    std::string problem; // its first error: file, JSON path, message
+
+    static void describe(Describe<ContentFault>& d) {
+        d.type("ContentFault")
+            .runtime("file", &ContentFault::file)
+            .runtime("problem", &ContentFault::problem);
+    }
+};
 
 struct ScenePrototype {
     std::string name;

@@ -36,9 +36,9 @@ public:
 
     /// The basket level's position in the main scene's level list.
     static int position() {
-        const auto levels = authoredGameManager()["Levels"];
+        const auto levels = authoredLevelList();
         for (std::size_t i = 0; i < levels.size(); ++i)
-            if ("/" + levels[i].get<std::string>() == kLevel) return int(i);
+            if ("/" + levels[i] == kLevel) return int(i);
         ADD_FAILURE() << kLevel << " is not in the level list";
         return 0;
     }

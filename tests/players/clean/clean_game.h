@@ -45,7 +45,7 @@ private:
     void findPaths() {
         // where the game's own scene puts the clean level and the rating prompt
         const Json gm = authoredGameManager();
-        level = "/" + gm["Levels"][1].get<std::string>();
+        level = "/" + authoredLevelList().at(1);
         rating = "/" + gm["rating"].get<std::string>();
     }
 
