@@ -257,7 +257,8 @@ TEST_F(Shell, ABrokenLevelFileShowsAMessageOnTheMainScreenAndLogsWhere) {
             ASSERT_TRUE(shown) << "the player is told, on the main screen";
             EXPECT_NE(shown->getComponent<TextLabel>()->text.find("could not be loaded"),
                       std::string::npos);
-            EXPECT_TRUE(logged(*engine, {"GameManager", "L1", "levels/broken.json"}));
+            EXPECT_TRUE(logged(
+                *engine, {"GameManager", "L1", "levels/broken.json", "/components/0/fontSize"}));
             EXPECT_TRUE(GameManager::live(*engine));
             EXPECT_TRUE(active("Top")) << "the shell around the level is there";
         }

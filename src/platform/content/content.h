@@ -45,10 +45,11 @@ public:
     std::string file;    // the included file
     std::string problem; // its first error: file, JSON path, message
 
+    // authored only so that copies keep them: the loader makes these, authors do not
     static void describe(Describe<ContentFault>& d) {
         d.type("ContentFault")
-            .runtime("file", &ContentFault::file)
-            .runtime("problem", &ContentFault::problem);
+            .authored("file", &ContentFault::file)
+            .authored("problem", &ContentFault::problem);
     }
 };
 
