@@ -13,8 +13,13 @@
 // ("Canvas/WinScreen", first match in child order; an included file's paths start at its
 // own root) or "template:Name" (optionally "template:Name/Child").
 //
+// A list of objects is written once, as the ordered children of one object: the main
+// scene's level list is the children of "Levels" (an inactive include per placement, named
+// for it), which its GameManager's "levelList" names; nothing else repeats the list.
+//
 // Scenes and templates are parsed into prototypes: detached object trees that never get
-// hooks. A scene load copies its prototype; a template copy copies the live template, so a
+// hooks. A scene load copies its prototype (sealed inactive parts, such as the levels of a
+// list, as placeholders copied on demand: see game_object.h); a template copy copies the live template, so a
 // change made to a template at run time is seen by every later copy (never saved to disk).
 // A file with any error yields nothing: no half-built scene. One exception keeps a broken
 // level from blanking the game: an inactive include of a file under levels/ (an entry of a
