@@ -197,6 +197,25 @@ bool logged(Engine& engine, const std::vector<std::string>& parts) {
     return false;
 }
 
+TEST(MainScene, AReloadCopiesTheLevelPlayedAndLeavesTheRestOfTheListWaiting) {
+    TempDir data;
+    auto engine =
+        makeGameEngine(std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content", data.path());
+    for (int position : {0, 3}) {
+        SCOPED_TRACE(position);
+        engine->settings().setInt("currentLevel", position);
+        ASSERT_TRUE(engine->loadSceneNow("MainScene"));
+        for (int i = 0; i < 3; ++i)
+            engine->runFrame(1.f / 60);
+        const GameManager& gm = *GameManager::live(*engine);
+        ASSERT_GT(gm.Levels.size(), 3u);
+        for (std::size_t i = 0; i < gm.Levels.size(); ++i) {
+            const GameObject& level = *gm.Levels[i];
+            EXPECT_EQ(level.copyPending(), int(i) != position) << level.name();
+        }
+    }
+}
+
 TEST_F(Shell, ValidateReportsWhatTheLevelListCannotPlay) {
     struct Case {
         const char *from, *to, *problem;

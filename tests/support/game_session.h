@@ -109,8 +109,9 @@ inline nlohmann::json authoredGameManager() {
 inline std::vector<std::string> authoredLevelList() {
     const nlohmann::json gm = authoredGameManager();
     const std::string list = gm.is_object() ? gm.value("levelList", "") : "";
+    const nlohmann::json scene = authoredMainScene();
     std::vector<std::string> out;
-    for (const auto& o : authoredMainScene()["objects"])
+    for (const auto& o : scene["objects"])
         if (o.value("name", "") == list)
             for (const auto& level : o.value("children", nlohmann::json::array()))
                 out.push_back(list + "/" + level.value("name", ""));
