@@ -24,7 +24,7 @@ void GameObject::setLayer(int layer) {
     }
     if (layer == layer_) return;
     layer_ = layer;
-    if (inScene_)
+    if (inScene_ && !pending_) // a placeholder's components are not in any system yet
         for (auto& s : engine_->systems())
             s->layerChanged(*this);
 }

@@ -404,8 +404,11 @@ void Scene::requestDestroy(GameObject& o) {
 
 void Scene::markLeaving(GameObject& g) {
     g.destroyRequested_ = true;
-    for (auto& s : engine_.systems())
-        s->objectLeaving(g);
+    // a placeholder never had components in the scene: no system knows it (and asking
+    // would copy it only to throw it away)
+    if (!g.pending_)
+        for (auto& s : engine_.systems())
+            s->objectLeaving(g);
     for (auto& c : g.children_)
         markLeaving(*c);
 }
