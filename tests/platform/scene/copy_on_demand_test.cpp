@@ -7,6 +7,7 @@
 #include "platform/content/content.h"
 #include "platform/scene/scene.h"
 #include "probe.h"
+#include "support/game_engine.h"
 #include "support/test_engine.h"
 
 namespace pp::test {
@@ -38,7 +39,9 @@ protected:
     void SetUp() override {
         t.content.write("project.json", "{}");
         t.content.write("scenes/Main.json", kScene);
-        engine = &t.start();
+        // the game's systems: they hear of every object that leaves
+        t.engine = makeGameEngine(t.content.path(), t.data.path());
+        engine = t.engine.get();
         engine->registry().add<Link>();
         engine->registry().add<Probe>();
         ASSERT_TRUE(engine->loadSceneNow("Main"));
@@ -66,6 +69,15 @@ TEST_F(CopyOnDemand, OnlySealedInactivePartsWait) {
     EXPECT_FALSE(entry(0).activeSelf());
     EXPECT_TRUE(entry(0).copyPending());
     EXPECT_TRUE(hooks().empty());
+}
+
+TEST_F(CopyOnDemand, AReloadMakesOnlyWhatItKeepsAndUnloadsPlaceholdersUncopied) {
+    for (int load = 0; load < 2; ++load) {
+        const ObjectId before = engine->nextObjectId();
+        ASSERT_TRUE(engine->loadSceneNow("Main"));
+        EXPECT_EQ(engine->nextObjectId() - before - 1, engine->scene().objectCount())
+            << "every object made by the load is one of the scene's";
+    }
 }
 
 TEST_F(CopyOnDemand, AnythingThatLooksInsideCopiesItWhole) {
