@@ -173,6 +173,7 @@ private:
     bool keep_ = false;
     // scene prototypes: this inactive subtree may stay a placeholder (Scene::planCopies)
     bool copyOnDemand_ = false;
+    bool copyUnnamed_ = false; // ... and no reference names it
     bool copyPlanned_ = false; // on prototype roots: the plan was made
     // placeholders: the prototype whose components and children are still to be copied
     const GameObject* pending_ = nullptr;

@@ -43,10 +43,16 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
     dst->localRotation_ = src.localRotation_;
     dst->localScale_ = src.localScale_;
     dst->keep_ = src.keep_;
+    // a placeholder copies as a placeholder of the same prototype (one that nothing refers
+    // to needs no place in the map: the list's levels, hundreds of them)
+    if (ctx.deferPlanned && src.copyOnDemand_) {
+        dst->pending_ = &src;
+        if (!src.copyUnnamed_) ctx.objects[&src] = dst.get();
+        return dst;
+    }
     ctx.objects[&src] = dst.get();
-    // a placeholder copies as a placeholder of the same prototype
-    if (src.pending_ || (ctx.deferPlanned && src.copyOnDemand_)) {
-        dst->pending_ = src.pending_ ? src.pending_ : &src;
+    if (src.pending_) {
+        dst->pending_ = src.pending_;
         return dst;
     }
     for (auto& c : src.components_) {
@@ -156,8 +162,10 @@ void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
         for (std::size_t i = 0; i < roots.size(); ++i)
             copyFieldsTree(*roots[i], *scratch[i], ctx);
     }
-    std::unordered_map<const GameObject*, bool> open; // a reference crosses its border
+    std::unordered_map<const GameObject*, bool> open;  // a reference crosses its border
+    std::unordered_map<const GameObject*, bool> named; // something refers to its root
     for (const auto& ref : seen) {
+        named[ref.to] = true;
         auto to = part.find(ref.to);
         if (to == part.end()) continue; // outside the scene: a template
         const GameObject* from = ref.from ? part.at(ref.from) : nullptr;
@@ -165,8 +173,10 @@ void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
             open[to->second] = true;
         if (from && from != to->second) open[from] = true;
     }
-    for (GameObject* c : candidates)
+    for (GameObject* c : candidates) {
         c->copyOnDemand_ = !open.count(c);
+        c->copyUnnamed_ = c->copyOnDemand_ && !named.count(c);
+    }
     for (auto& r : roots)
         r->copyPlanned_ = true;
 }
