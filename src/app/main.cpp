@@ -16,6 +16,7 @@
 #include "chat/chat_playtest.h"
 #include "chat/dialogue_tools.h"
 #include "platform/content/content.h"
+#include "platform/content/format.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sprite_files.h"
@@ -87,6 +88,9 @@ int main(int argc, char** argv) {
     auto* validate =
         app.add_subcommand("validate", "check every content file and print every error");
     validate->add_option("CONTENT_DIR", validateDir, "content folder (default: the game's)");
+    std::string formatDir;
+    auto* format = app.add_subcommand("format", "rewrite the content files in canonical form");
+    format->add_option("CONTENT_DIR", formatDir, "content folder (default: the game's)");
     std::string chatName, chatLang = "EN", chatNode;
     app.add_option("--chat", chatName, "play one conversation directly (its folder name)");
     app.add_option("--lang", chatLang, "the conversation's language code, with --chat")
@@ -118,6 +122,24 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    if (*format) {
+        if (!formatDir.empty()) options.contentDir = formatDir;
+        options.quietLog = true;
+        options.dataDir = std::filesystem::temp_directory_path() /
+                          ("pocketphone-format-" + std::to_string(getpid()));
+        pp::FormatReport report;
+        {
+            pp::Engine engine(options);
+            pp::registerGameTypes(engine.registry());
+            report = pp::formatContent(engine, true);
+        }
+        std::filesystem::remove_all(options.dataDir);
+        for (const auto& e : report.errors)
+            std::cout << e.text() << '\n';
+        std::cout << report.changed.size() << " file(s) rewritten; the covered files hold "
+                  << report.linesAfter << " lines (" << report.linesBefore << " before)\n";
+        return report.errors.empty() ? 0 : 1;
+    }
     if (*validate) {
         if (!validateDir.empty()) options.contentDir = validateDir;
         options.quietLog = true;
@@ -132,6 +154,9 @@ int main(int argc, char** argv) {
                 std::cout << e.text() << '\n';
                 ++errors;
             }
+            for (const auto& f : pp::formatContent(engine, false).changed)
+                std::cout << "warning: " << f
+                          << ": not in canonical form (run `pocketphone format`)\n";
             const auto chat = pp::validateDialogues(engine.content().dir());
             for (const auto& e : chat.errors)
                 std::cout << e << '\n';

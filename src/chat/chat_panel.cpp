@@ -1,6 +1,7 @@
 #include "chat/chat_panel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
@@ -166,44 +167,46 @@ void ChatElement::ScrollCellContent(const ChatElementInfo& info) {
         text->text = info.text;
         text->colour = info.left ? Colour{0, 0, 0, 1} : Colour{1, 1, 1, 1};
     }
-    UiRect* textRect = text ? text->object().getComponent<UiRect>() : nullptr;
+    left_ = info.left;
     if (info.left) {
         if (m_horizontalLayoutGroup) m_horizontalLayoutGroup->align = ChildAlign::UpperLeft;
         if (photo) photo->setSiblingIndex(0);
         if (backGround) backGround->sprite = config.youBallon;
-        if (textRect) textRect->setAnchoredPosition({-14, -10});
     } else {
         if (m_horizontalLayoutGroup) m_horizontalLayoutGroup->align = ChildAlign::UpperRight;
         if (backGround) backGround->object().setSiblingIndex(0);
         if (backGround) backGround->sprite = config.iBallon;
-        if (textRect) textRect->setAnchoredPosition({-15, -10});
     }
     UpdateLayout();
 }
 
 float ChatElement::GetTextWidth(TextLabel& label) {
-    return label.textSize().x * 1.1f;
+    return label.textSize().x;
 }
 
 void ChatElement::UpdateLayout() {
     if (!text) return;
     UiRect* textRect = text->object().getComponent<UiRect>();
     if (!textRect) return;
-    float w = m_textWidth * 0.5f - 30;
-    textRect->setRectSize({w, float(engine().options().screen.y)});
+    const float wrapWidth = std::max(text->fontSize, m_textWidth * widest - 2 * sidePadding - tail);
+    textRect->setRectSize({wrapWidth, float(engine().options().screen.y)});
     text->layOutNow();
-    const float f = text->fontSize;
-    const int n = text->lineCount();
-    if (n == 1) w = GetTextWidth(*text);
-    const float h = f * 1.3f * float(n);
-    textRect->setRectSize({w, h});
+    // the laid-out size is what is drawn (shaped at the canvas's scale, in the script's own
+    // line height). The text keeps the width it was wrapped at, so it is not laid out again
+    // when drawn; left-aligned from the bubble's left, its lines end within the bubble.
+    const Vec2 laid = text->textSize();
+    const float w = std::min(wrapWidth, std::ceil(GetTextWidth(*text)));
+    const float h = std::ceil(laid.y);
+    textRect->setRectSize({wrapWidth, h});
+    textRect->setAnchoredPosition({sidePadding + (left_ ? tail : 0), -endPadding});
+    const Vec2 bubbleSize{w + 2 * sidePadding + tail, h + 2 * endPadding};
     if (backGround)
         if (auto* bubble = backGround->object().getComponent<UiRect>())
-            bubble->setRectSize({w + 30, h + 20});
+            bubble->setRectSize(bubbleSize);
     float photoHeight = 0;
     if (m_photoImage)
         if (auto* r = m_photoImage->object().getComponent<UiRect>()) photoHeight = r->rectSize().y;
-    const float cellHeight = std::max(h + 20, photoHeight);
+    const float cellHeight = std::max(bubbleSize.y, photoHeight);
     if (m_layoutElement) {
         m_layoutElement->preferredWidth = float(m_textWidth);
         m_layoutElement->preferredHeight = cellHeight;

@@ -118,6 +118,10 @@ public:
     Ref<UiImage> backGround;
     Ref<TextLabel> text;
     Ref<GameObject> photo;
+    float sidePadding = 28; // between the text and the bubble's sides
+    float endPadding = 20;  // above and below the text: about half a line of body text
+    float tail = 8;         // width of the bubble picture's tail, on the sender's side
+    float widest = 0.7f;    // the widest bubble, as a share of the cell's reserved width
     // ---- runtime ----
     int m_textWidth = 0, m_photoSize = 0;
     float m_bornTime = 0;
@@ -128,8 +132,12 @@ public:
 
     void ScrollCellContent(const ChatElementInfo& info);
     void UpdateSize(int textWidth, int photoSize);
+    /// Sizes text, bubble and cell from the text as laid out: a bubble as wide as the
+    /// text's widest line (wrapping at the widest bubble) and as tall as its lines. The
+    /// text's rectangle hangs from the bubble's top left corner (as the cell template
+    /// anchors it), past the tail of a contact's bubble; its text is left-aligned.
     void UpdateLayout();
-    /// The label's rendered text width times 1.1.
+    /// The label's laid-out text width.
     static float GetTextWidth(TextLabel& label);
 
     static void describe(Describe<ChatElement>& d) {
@@ -137,6 +145,10 @@ public:
             .authored("backGround", &ChatElement::backGround)
             .authored("text", &ChatElement::text)
             .authored("photo", &ChatElement::photo)
+            .authored("sidePadding", &ChatElement::sidePadding)
+            .authored("endPadding", &ChatElement::endPadding)
+            .authored("tail", &ChatElement::tail)
+            .authored("widest", &ChatElement::widest)
             .runtime("m_textWidth", &ChatElement::m_textWidth)
             .runtime("m_photoSize", &ChatElement::m_photoSize)
             .runtime("m_bornTime", &ChatElement::m_bornTime)
@@ -144,6 +156,7 @@ public:
     }
 
 private:
+    bool left_ = true; // the message shown is the contact's (the tail on the left)
     Ref<RowLayout> m_horizontalLayoutGroup;
     Ref<UiImage> m_photoImage;
     Ref<LayoutSize> m_layoutElement;

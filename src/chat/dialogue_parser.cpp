@@ -5,6 +5,7 @@
 
 #include "chat/board_path.h"
 #include "chat/chat_panel.h"
+#include "chat/typing_dots.h"
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/rewarded.h"
@@ -144,7 +145,7 @@ void DialogueParser::started() {
         if (otherPhoto >= 0 && otherPhoto < int(photos.size()))
             Avatar->sprite = photos[std::size_t(otherPhoto)];
     }
-    if (typing) typing->setActive(false);
+    showTyping(false);
 
     std::string first;
     if (!graph.NodeLinks->empty()) first = graph.NodeLinks->front().TargetNodeGUID;
@@ -183,7 +184,7 @@ void DialogueParser::ProceedToNarrative(const std::string& guid) {
     const DialogueContainer& graph = *dialogue.get();
     const DialogueNodeData* node = graph.node(guid);
     if (!node) {
-        engine().log().line("DialogueParser: no node \"" + guid + "\" in " + dialogue.path);
+        endAtContentFault("no node \"" + guid + "\"");
         return;
     }
     currentNode = guid;
@@ -205,8 +206,22 @@ void DialogueParser::ProceedToNarrative(const std::string& guid) {
     if (!message.empty() && WCP) WCP->AddChatAndUpdate(true, message, otherPhoto);
     deleteButtons();
     const auto& links = *graph.NodeLinks;
+    int answers = 0;
     for (std::size_t i = 0; i < links.size(); ++i)
-        if (links[i].BaseNodeGUID == guid) makeAnswer(links[i], int(i));
+        if (links[i].BaseNodeGUID == guid) {
+            makeAnswer(links[i], int(i));
+            ++answers;
+        }
+    if (answers == 0 && ending.empty())
+        endAtContentFault("node \"" + guid + "\" has no answers and no ending");
+}
+
+void DialogueParser::endAtContentFault(const std::string& fault) {
+    engine().log().line("DialogueParser: content error in " + dialogue.path + ": " + fault +
+                        "; the conversation ends here as a pass");
+    deleteButtons();
+    // the player is not stuck, and not sent back into the same broken conversation
+    if (ending.empty()) Win();
 }
 
 GameObject& DialogueParser::makeAnswer(const NodeLinkData& link, int linkIndex) {
@@ -284,11 +299,19 @@ Sequence DialogueParser::Proceed(std::string guid) {
     const float before = random.range(0.3f, 0.8f);
     const float typingTime = random.range(0.7f, 0.8f);
     co_await waitSeconds(before);
-    if (typing) typing->setActive(true);
+    showTyping(true);
     co_await waitSeconds(typingTime);
-    if (typing) typing->setActive(false);
+    showTyping(false);
     ProceedToNarrative(guid);
     engine().services().haptics->light();
+}
+
+void DialogueParser::showTyping(bool on) {
+    if (!typing) return;
+    if (auto* dots = typing->getComponent<TypingDots>())
+        dots->show(on);
+    else
+        typing->setActive(on);
 }
 
 void DialogueParser::Win() {

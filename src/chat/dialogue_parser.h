@@ -2,7 +2,8 @@
 // from "messengerLevel", loads its graph in the stored language, posts the contact's
 // messages and the player's answers into the chat panel, offers the answers as buttons
 // (green for a truth answer, red for a lie), simulates the contact's typing between
-// messages, and runs the win or loss ending when an end node is reached.
+// messages, and runs the win or loss ending when an end node is reached. A broken graph
+// (an answer leading nowhere, a node without answers or ending) is logged and passed.
 //
 // Stored: "messengerLevel" (read and written; a negative value reads as 0), "Language"
 // (read; only one of the sixteen codes is ever built into a file path, anything else plays
@@ -119,6 +120,11 @@ private:
     GameObject& makeAnswer(const NodeLinkData& link, int linkIndex);
     void disableAnswers();
     void showGraph();
+    /// A link naming no node, or a node with neither answers nor an ending (content errors
+    /// that `validate` reports): logged, and the conversation is passed so play goes on.
+    void endAtContentFault(const std::string& fault);
+    /// The typing indicator up or down (making room for it in the chat when it can).
+    void showTyping(bool on);
     ChatWords words() const;
 };
 

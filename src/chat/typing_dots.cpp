@@ -17,4 +17,12 @@ void TypingDots::frame() {
     }
 }
 
+void TypingDots::show(bool on) {
+    object().setActive(on);
+    if (!list || on == roomMade) return;
+    roomMade = on;
+    list->padding.bottom += on ? room : -room;
+    list->refillFromEnd();
+}
+
 } // namespace pp

@@ -7,9 +7,17 @@
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/text_label.h"
+#include "platform/ui/ui_rect.h"
 
 namespace pp {
+
+namespace {
+// the change floats this far up from its place in the pill and fades out on the way
+constexpr float kFloatRise = 80; // canvas units
+constexpr float kFloatSeconds = 0.9f;
+} // namespace
 
 void Followers::describe(Describe<Followers>& d) {
     d.type("Followers")
@@ -31,6 +39,20 @@ void Followers::started() {
     currentFollowers = engine().settings().getInt("currentFollowers");
     show(currentFollowers);
     startFollowers = currentFollowers;
+}
+
+void Followers::floatAway() {
+    GameObject& label = addedFollowers->object();
+    Tweens& tweens = engine().tweens();
+    tweens.cancel(label);
+    addedFollowers->colour.a = 1;
+    if (auto* rect = label.getComponent<UiRect>()) {
+        if (!addedHome_) addedHome_ = rect->anchoredPosition();
+        tweens.anchoredPosition(label, *addedHome_ + Vec2{0, kFloatRise}, kFloatSeconds)
+            .from(*addedHome_)
+            .ease(Ease::OutQuad);
+    }
+    tweens.alpha(*addedFollowers, 0.f, kFloatSeconds * 0.6f).delay(kFloatSeconds * 0.4f);
 }
 
 void Followers::show(int value) {
@@ -68,7 +90,10 @@ Sequence Followers::addFollowers(int amount) {
     } else if (amount < 0) {
         if (self->addedFollowers) self->addedFollowers->colour = self->red;
     }
-    if (self->addedFollowers) self->addedFollowers->text = std::to_string(amount);
+    if (self->addedFollowers) {
+        self->addedFollowers->text = (amount > 0 ? "+" : "") + std::to_string(amount);
+        self->floatAway();
+    }
     co_await waitSeconds(0.75f);
     if (!self) co_return;
     self->ready = true;

@@ -1,12 +1,15 @@
 // Followers: the follower counter of the main screen's top bar. A change (+10 for a win,
 // -10 for a loss) is stored 0.1 s after it starts; the display then counts one step per
 // frame towards the stored value, a light haptic pulse on each step, and plays the hearts
-// when a gain has been counted up. The counter has no lower bound.
+// when a gain has been counted up. The counter has no lower bound. The change itself
+// ("+10", "-10") shows in the pill for a moment and floats up, fading out within 0.9 s.
 //
 // Stored: "currentFollowers". The addFollowers sequence runs on the mini-game's component
 // (see startFollowerChange in core/outcome.h), so it holds this display by a checked handle
 // and simply ends if the display is gone.
 #pragma once
+
+#include <optional>
 
 #include "platform/math/vec.h"
 #include "platform/scene/component.h"
@@ -46,6 +49,10 @@ public:
 
 private:
     void show(int value);
+    /// The change label rises from its authored place and fades (its tweens restarted).
+    void floatAway();
+
+    std::optional<Vec2> addedHome_; // the change label's authored place, read at its first float
 };
 
 } // namespace pp

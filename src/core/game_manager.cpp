@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/interstitial.h"
+#include "core/panel_pop.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
@@ -156,6 +157,10 @@ void GameManager::started() {
     engine().services().ads->validateIntegration();
     once = false;
     if (Off) return;
+    if (auto& offer = engine().processValue<SpecialLevelOffer>(); offer.due) {
+        offer.due = false;
+        openSpecialLevel();
+    }
     Settings& store = engine().settings();
     if (store.getInt("chatMaster") == 0 && CurrentLevelText > 160) {
         if (chatMasterPanel) chatMasterPanel->setActive(true);
@@ -181,7 +186,7 @@ void GameManager::countLevel() {
     currentLevel += 1;
     store.setInt("currentLevel", currentLevel);
     if (CurrentLevelText == 5 || CurrentLevelText == 11 || CurrentLevelText == 17)
-        openSpecialLevel();
+        e.processValue<SpecialLevelOffer>().due = true;
 }
 
 void GameManager::Win() {
@@ -234,20 +239,20 @@ void GameManager::playConfetti() {
 void GameManager::openSpecialLevel() {
     if (!specialLevel) return;
     specialLevel->setActive(true);
-    engine().tweens().scale(*specialLevel, {1, 1, 1}, 0.25f);
+    popPanel(engine(), *specialLevel, true, 0.25f);
 }
 
 void GameManager::openSettings() {
     if (!settings) return;
     settings->setActive(true);
-    engine().tweens().scale(*settings, {1, 1, 1}, 0.25f);
+    popPanel(engine(), *settings, true, 0.25f);
     if (crossPromo) crossPromo->setActive(false);
 }
 
 void GameManager::closeSettings() {
     if (settings) {
         Ref<GameObject> panel = settings;
-        engine().tweens().scale(*settings, {0, 0, 0}, 0.25f).onComplete([panel] {
+        popPanel(engine(), *settings, false, 0.25f).onComplete([panel] {
             if (panel) panel->setActive(false);
         });
     }

@@ -4,6 +4,9 @@
 // scene to move on. It also owns the shell's panels: rating, special level, chat master,
 // settings with its privacy links, and the two confetti effects of the win screens.
 //
+// The special-level offer earned by a win waits for the next scene load (SpecialLevelOffer),
+// so that the win card, its "+10" and the offer are never on screen at once.
+//
 // Stored: "currentLevel" (list position, wraps at load), "currentLevelText" (completed
 // levels, never wraps), "rated", "chatMaster", "messengerLevel" (the chat-master rule).
 //
@@ -31,6 +34,16 @@
 namespace pp {
 
 class ParticleEmitter;
+
+/// Process-wide: a special-level offer earned by the last win, shown when the scene loads
+/// again (after its win card has gone), so that it never opens over the win card.
+struct SpecialLevelOffer {
+    bool due = false;
+
+    static void describe(Describe<SpecialLevelOffer>& d) {
+        d.type("SpecialLevelOffer").runtime("due", &SpecialLevelOffer::due);
+    }
+};
 
 class GameManager final : public Component {
 public:

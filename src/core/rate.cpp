@@ -1,5 +1,6 @@
 #include "core/rate.h"
 
+#include "core/panel_pop.h"
 #include "minigames/repair/clean/clean_mobile.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -38,7 +39,7 @@ void Rate::describe(Describe<Rate>& d) {
 }
 
 void Rate::started() {
-    engine().tweens().scale(object(), {1, 1, 1}, kPopSeconds).ease(Ease::OutBounce);
+    popPanel(engine(), object(), true, kPopSeconds, Ease::OutBounce);
 }
 
 void Rate::ChooseRating(int number) {
@@ -75,7 +76,7 @@ void Rate::close() {
 void Rate::shrinkAndDestroy() {
     closing = true;
     Ref<GameObject> panel(&object());
-    engine().tweens().scale(object(), {0, 0, 0}, kPopSeconds).onComplete([panel] {
+    popPanel(engine(), object(), false, kPopSeconds).onComplete([panel] {
         if (panel) panel->destroy();
     });
 }

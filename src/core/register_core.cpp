@@ -1,10 +1,12 @@
 #include "core/register_core.h"
 
+#include "core/daily_gift.h"
 #include "core/followers.h"
 #include "core/game_manager.h"
 #include "core/interstitial.h"
 #include "core/language.h"
 #include "core/register_shell.h"
+#include "core/result_card.h"
 #include "core/rewarded.h"
 #include "platform/scene/registry.h"
 
@@ -12,6 +14,7 @@ namespace pp {
 
 void registerCoreTypes(Registry& registry) {
     registry.add<GameManager>();
+    registry.add<SpecialLevelOffer>();
     registry.add<ShowLevel>();
     registry.add<LevelNumberLabel>();
     registry.add<Followers>();
@@ -23,6 +26,9 @@ void registerCoreTypes(Registry& registry) {
     registry.add<ChooseLanguage>();
     registry.add<chooseLanguage2>();
     registry.add<LanguageText>();
+    registry.add<ResultCard>();
+    registry.add<ShellControls>();
+    registry.add<DailyGift>();
     registerShellTypes(registry);
 }
 

@@ -29,7 +29,8 @@ struct ChatPanelTest : UiTest {
                                                    std::to_string(photo) +
                                                    R"(]}, {"type": "UiImage"}]},
             {"name": "Bubble", "components": [{"type": "UiRect"}, {"type": "UiImage"}],
-             "children": [{"name": "Text", "components": [{"type": "UiRect"},
+             "children": [{"name": "Text", "components": [{"type": "UiRect",
+                "anchorFrom": [0, 1], "anchorTo": [0, 1], "pivot": [0, 1]},
                 {"type": "TextLabel", "fontSize": 20}]}]}]})");
         start();
         registerChatTypes(engine().registry());
@@ -57,32 +58,41 @@ struct ChatPanelTest : UiTest {
     }
 };
 
-TEST_F(ChatPanelTest, BubblesHugOneLineAndWrapLongerTextsAtHalfTheWidth) {
+TEST_F(ChatPanelTest, BubblesHugTheirLaidOutTextWithPadding) {
+    // the cell's defaults: 28 at the sides, 20 above and below, a tail of 8, bubbles up to
+    // 0.7 of the width: text wraps at 660 * 0.7 - 2 * 28 - 8 = 398 (39 glyphs of 10)
     struct Case {
         const char* text;
+        bool left;
         float photo;
-        float textW, textH, bubbleH, cellH;
+        float textW, textH, cellH;
     } cases[] = {
-        // one line: 11 glyphs of 10 = 110 wide, times 1.1
-        {"Hello there", 120, 121, 26, 46, 120},
-        // wraps at 660 / 2 - 30 = 300 (30 glyphs): three lines
-        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 120, 300, 78, 98,
-         120},
-        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", 60, 300, 78, 98,
-         98},
+        // one line of 11 glyphs; 25 high (1.25 sizes)
+        {"Hello there", true, 120, 110, 25, 120},
+        // two lines, the widest 39 glyphs
+        {"aaaaaaaaa bbbbbbbbb ccccccccc ddddddddd eeeeeeeee fffffffff ggggggggg", false, 120, 390,
+         50, 120},
+        // a word longer than a line is cut at the wrapping width: three lines
+        {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+         true, 60, 390, 75, 115},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         boot(c.photo);
-        panel().AddChatAndUpdate(true, c.text, 0);
+        panel().AddChatAndUpdate(c.left, c.text, 0);
         frames(1);
         GameObject& cell = lastCell();
         GameObject& bubble = *cell.findChild("Bubble");
-        EXPECT_NEAR(size(bubble, "Text").x, c.textW, 0.01);
+        // the text keeps the width it wrapped at; the bubble hugs its widest line
+        EXPECT_NEAR(size(bubble, "Text").x, 398, 0.01);
         EXPECT_NEAR(size(bubble, "Text").y, c.textH, 0.01);
-        EXPECT_NEAR(size(bubble, nullptr).x, c.textW + 30, 0.01);
-        EXPECT_NEAR(size(bubble, nullptr).y, c.bubbleH, 0.01);
+        EXPECT_NEAR(size(bubble, nullptr).x, c.textW + 2 * 28 + 8, 0.01);
+        EXPECT_NEAR(size(bubble, nullptr).y, c.textH + 2 * 20, 0.01);
         EXPECT_NEAR(size(cell, nullptr).y, c.cellH, 0.01);
+        // the text hangs from the bubble's top left corner, past the tail on the left
+        const Vec2 at = bubble.findChild("Text")->getComponent<UiRect>()->anchoredPosition();
+        EXPECT_NEAR(at.x, c.left ? 36 : 28, 0.01);
+        EXPECT_NEAR(at.y, -20, 0.01);
     }
 }
 

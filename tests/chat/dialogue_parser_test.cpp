@@ -103,6 +103,37 @@ TEST_F(ChatLevel, APlaceholderBringingAnOpenBracketIsSentAsItIs) {
     EXPECT_EQ(panel().m_chatElementInfoList.back().text, "(Rex hi");
 }
 
+TEST_F(ChatLevel, ABrokenGraphIsLoggedAndPassedInsteadOfLeavingThePlayerStuck) {
+    struct Case {
+        const char* name;
+        nlohmann::json graph;
+        const char* logged;
+    } cases[] = {
+        {"an answer naming no node", storedGraph({{"a", "Hi"}}, {{"a", "zz", "Go"}}),
+         "no node \"zz\""},
+        {"a node without answers or ending", twoStep("Hi", "Bye"),
+         "node \"b\" has no answers and no ending"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        graph("EN", "g0", c.graph);
+        boot({"g0"});
+        ASSERT_EQ(answers().size(), 1u);
+        answers()[0]->click();
+        frames(90); // the contact "types", then the broken step
+        EXPECT_TRUE(answers().empty());
+        EXPECT_EQ(parser().ending, "win");
+        std::string log;
+        for (auto& e : engine->journal().toJson())
+            if (e["kind"] == "log") log += e["data"].value("text", "") + "\n";
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_NE(log.find("content error"), std::string::npos) << log;
+        frames(150);
+        EXPECT_TRUE(obj("Chat/UI/Win").activeSelf()) << "a way on: the win card";
+        EXPECT_EQ(stored("messengerLevel"), 1) << "the broken conversation is not replayed";
+    }
+}
+
 TEST_F(ChatLevel, TwoTapsInOneFrameSendOneAnswer) {
     graph(
         "EN", "g0",

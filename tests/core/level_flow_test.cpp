@@ -80,7 +80,13 @@ TEST_F(Shell, TheSpecialLevelIsOfferedAfterTheFifthEleventhAndSeventeenthLevel) 
         store().setInt("currentLevel", 0);
         engine->requestSceneLoad("MainScene");
         reloadNow();
+        frames(1);
         gm().Win();
+        frames(1);
+        EXPECT_FALSE(active("Panels/Special")) << "never over the win card";
+        gm().Continue(); // the win card goes with the reload; the offer comes after it
+        reloadNow();
+        frames(1);
         const int after = before + 1;
         EXPECT_EQ(active("Panels/Special"), after == 5 || after == 11 || after == 17);
     }

@@ -11,6 +11,11 @@
 namespace pp::test {
 namespace {
 
+Colour opaque(Colour c) {
+    c.a = 1;
+    return c;
+}
+
 class Owner final : public Component {
 public:
     static void describe(Describe<Owner>& d) { d.type("OutcomeOwner"); }
@@ -69,7 +74,7 @@ TEST_F(Shell, ALossOfTenCountsDownOneStepAFrameWithoutHearts) {
         if (shown.back() != counter.text) shown.push_back(counter.text);
     }
     EXPECT_EQ(added.text, "-10");
-    EXPECT_EQ(added.colour, Colour::rgba8(255, 0, 0));
+    EXPECT_EQ(opaque(added.colour), Colour::rgba8(255, 0, 0)) << "it fades as it floats away";
     EXPECT_EQ(shown.size(), 11u) << "5 down to -5, one step per frame";
     EXPECT_EQ(journaled("haptic", "light"), 10);
     frames(3);
@@ -91,8 +96,8 @@ TEST_F(Shell, AGainShowsInGreenAndPlaysTheHeartsOnceWhenCounted) {
             EXPECT_EQ(counter.text, "10") << "hearts come as the display reaches the counter";
         }
     }
-    EXPECT_EQ(obj("Top/Added").getComponent<TextLabel>()->text, "10");
-    EXPECT_EQ(obj("Top/Added").getComponent<TextLabel>()->colour, Colour::rgba8(0, 255, 0));
+    EXPECT_EQ(obj("Top/Added").getComponent<TextLabel>()->text, "+10");
+    EXPECT_EQ(opaque(obj("Top/Added").getComponent<TextLabel>()->colour), Colour::rgba8(0, 255, 0));
     EXPECT_GE(heartsFrame, 0);
     EXPECT_FALSE(obj("Top").getComponent<Followers>()->playhearts);
 }

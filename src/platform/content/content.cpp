@@ -1,12 +1,14 @@
 // Content files into prototypes. Index:
-//   [SECTION] Loader   JSON objects into detached trees; includes; references resolved
-//                      at the end of a file (paths within it, "template:Name")
+//   [SECTION] Loader   JSON objects into detached trees; includes and their overrides;
+//                      references resolved at the end of a file (paths within it,
+//                      "template:Name"), an included file's before its overrides apply
 //   [SECTION] Content  the caches (scenes, templates, assets), JSON reading with line and
 //                      column in errors, and the validator
 #include "platform/content/content.h"
 
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/engine/engine.h"
 #include "platform/scene/field_traits.h"
@@ -42,6 +44,9 @@ struct PendingRef {
     std::string path;
     std::shared_ptr<Scope> scope;
     std::function<std::string(GameObject*)> assign;
+    // the component whose field waits for the target: an override that removes it drops
+    // the reference with it (its `assign` writes into that component)
+    const Component* owner = nullptr;
 };
 
 GameObject* findInScope(const Scope& scope, std::string_view path) {
@@ -70,6 +75,18 @@ GameObject* findInScope(const Scope& scope, std::string_view path) {
 }
 
 constexpr std::string_view kTemplatePrefix = "template:";
+
+// A file included many times (a level in several list places) reports its errors once.
+void dropRepeatedErrors(std::vector<ContentError>& errors, std::size_t from) {
+    std::set<std::tuple<std::string, std::string, std::string>> seen;
+    std::size_t kept = from;
+    for (std::size_t i = from; i < errors.size(); ++i)
+        if (seen.insert({errors[i].file, errors[i].jsonPath, errors[i].message}).second) {
+            if (kept != i) errors[kept] = std::move(errors[i]);
+            ++kept;
+        }
+    errors.resize(kept);
+}
 
 // Builds detached object trees from JSON, collecting references to resolve at the end.
 class Loader {
@@ -117,7 +134,8 @@ public:
                 if (std::string e = assign(t); !e.empty()) errors_.push_back({file, at, e});
                 return;
             }
-            pending_.push_back({file, std::move(at), std::move(path), scope, std::move(assign)});
+            pending_.push_back(
+                {file, std::move(at), std::move(path), scope, std::move(assign), reading_});
         });
         return ctx;
     }
@@ -128,19 +146,18 @@ public:
     /// include of a level file that cannot be read becomes a stand-in (see ContentFault).
     std::unique_ptr<GameObject> entry(const Json& j, ReadContext& ctx,
                                       std::vector<std::string>& stack);
-    /// Errors of level files that stand-ins took the place of: they do not refuse a scene.
-    std::size_t tolerated() const { return tolerated_; }
+    /// Whether a stand-in took the place of the file holding this error: it does not
+    /// refuse a scene.
+    bool tolerated(const ContentError& e) const {
+        return tolerated_.count({e.file, e.jsonPath, e.message}) > 0;
+    }
 
-    void resolveAll() { resolve(0, nullptr); }
-
-    /// Resolves the pending references from `first` on (those of files other than
-    /// `keepFile`, when given, whose roots are complete).
-    void resolve(std::size_t first, const std::string* keepFile) {
-        std::vector<PendingRef> kept;
-        for (std::size_t i = first; i < pending_.size(); ++i) {
-            PendingRef& p = pending_[i];
-            if (keepFile && p.file == *keepFile) {
-                kept.push_back(std::move(p));
+    /// Resolves the waiting references (only those of `scope`, when given).
+    void resolve(const Scope* scope = nullptr) {
+        std::vector<PendingRef> later;
+        for (auto& p : pending_) {
+            if (scope && p.scope.get() != scope) {
+                later.push_back(std::move(p));
                 continue;
             }
             GameObject* target = findInScope(*p.scope, p.path);
@@ -157,24 +174,39 @@ public:
             if (std::string e = p.assign(target); !e.empty())
                 errors_.push_back({p.file, p.jsonPath, e});
         }
-        pending_.erase(pending_.begin() + std::ptrdiff_t(first), pending_.end());
-        for (auto& p : kept)
-            pending_.push_back(std::move(p));
+        pending_ = std::move(later);
     }
+    void resolveAll() { resolve(); }
 
 private:
+    std::unique_ptr<GameObject> include(const Json& j, ReadContext& ctx,
+                                        std::vector<std::string>& stack);
+    const Json* includedJson(const std::string& path);
+    void applyOverrides(const Json& overrides, GameObject& root, const std::string& file,
+                        ReadContext& ctx);
+    void readOwnKeys(const Json& j, GameObject& o, ReadContext& ctx);
     void readTransform(const Json& j, GameObject& o, ReadContext& ctx);
     void readComponents(const Json& j, GameObject& o, ReadContext& ctx);
+    void readComponentFields(const Json& j, Component& c, ReadContext& ctx);
+    void dropPendingOf(const GameObject& removed); // and its origins
+    void dropPendingOf(const Component& removed);
 
     Engine& engine_;
     Content& content_;
     std::vector<ContentError>& errors_;
     std::vector<PendingRef> pending_;
     std::vector<std::unique_ptr<ReadContext>> contexts_;
-    std::size_t tolerated_ = 0;
+    // stand-ins: the errors they took the place of, and each broken file's first error
+    std::set<std::tuple<std::string, std::string, std::string>> tolerated_;
+    std::map<std::string, std::string> faults_;
+    // each included file is read once per load, whatever the number of its includes
+    std::map<std::string, std::optional<Json>> included_;
+    const Component* reading_ = nullptr; // the component whose fields are being read
 
 public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
+    /// Filled, when given, with the roots of includes without overrides.
+    IncludeOrigins* origins = nullptr;
 };
 
 std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
@@ -184,19 +216,24 @@ std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
                           j["include"].get<std::string>().starts_with("levels/") &&
                           j.contains("active") && j["active"] == false;
     if (!standsIn) return object(j, ctx, stack);
-    const std::size_t before = errors_.size(), pendingBefore = pending_.size();
+    const std::size_t before = errors_.size();
     auto o = object(j, ctx, stack);
-    resolve(pendingBefore, &ctx.file()); // its file sees only its own root: complete now
-    if (errors_.size() == before) return o;
-    tolerated_ += errors_.size() - before;
+    if (o && errors_.size() == before) return o;
+    // a file read once per load fails once: later includes of it find only its fault
     const std::string file = j["include"].get<std::string>();
+    std::string& problem = faults_[file];
+    for (std::size_t i = before; i < errors_.size(); ++i)
+        tolerated_.insert({errors_[i].file, errors_[i].jsonPath, errors_[i].message});
+    if (problem.empty())
+        problem = errors_.size() > before ? errors_[before].text()
+                                          : file + ": could not be read (see the errors above)";
     auto standIn = engine_.scene().createDetached(j.contains("name") && j["name"].is_string()
                                                       ? j["name"].get<std::string>()
                                                       : fs::path(file).stem().string());
     standIn->setActive(false);
     auto& fault = standIn->addComponent<ContentFault>();
     fault.file = file;
-    fault.problem = errors_[before].text();
+    fault.problem = problem;
     return standIn;
 }
 
@@ -211,49 +248,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
                     j);
         return nullptr;
     }
-    if (auto inc = j.find("include"); inc != j.end()) {
-        ReadContext::Step step(ctx, "include");
-        if (!inc->is_string()) {
-            expectError(ctx, "the path of a level or object file", *inc);
-            return nullptr;
-        }
-        std::string path = inc->get<std::string>();
-        for (auto& s : stack)
-            if (s == path) {
-                ctx.error("\"" + path + "\" includes itself (through " + stack.back() + ")");
-                return nullptr;
-            }
-        auto fileJson = content_.readJson(path, errors_);
-        if (!fileJson) return nullptr;
-        auto scope = std::make_shared<Scope>();
-        auto& sub = contexts_.emplace_back(context(path, scope));
-        stack.push_back(path);
-        auto root = object(*fileJson, *sub, stack);
-        stack.pop_back();
-        if (!root) return nullptr;
-        scope->roots = {root.get()};
-        scope->fileNames = {root->name()};
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            if (it.key() == "include") continue;
-            ReadContext::Step s(ctx, it.key());
-            if (it.key() == "name") {
-                std::string n;
-                FieldTraits<std::string>::read(*it, n, ctx);
-                root->setName(n);
-            } else if (it.key() == "active") {
-                bool a = root->activeSelf();
-                FieldTraits<bool>::read(*it, a, ctx);
-                root->setActive(a);
-            } else if (it.key() == "position") {
-                Vec3 p = root->localPosition();
-                FieldTraits<Vec3>::read(*it, p, ctx);
-                root->setLocalPosition(p);
-            } else {
-                ctx.error("an include may override only \"name\", \"active\" and \"position\"");
-            }
-        }
-        return root;
-    }
+    if (j.contains("include")) return include(j, ctx, stack);
 
     std::string name = "GameObject";
     if (auto n = j.find("name"); n != j.end()) {
@@ -272,44 +267,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
                       "keepAcrossLoads, components, children; or include)");
         }
     }
-    if (auto t = j.find("tag"); t != j.end()) {
-        ReadContext::Step s(ctx, "tag");
-        std::string tag;
-        FieldTraits<std::string>::read(*t, tag, ctx);
-        if (t->is_string()) {
-            if (!engine_.project().hasTag(tag))
-                ctx.error("the tag \"" + tag + "\" is not listed in project.json");
-            else
-                obj->setTag(tag);
-        }
-    }
-    if (auto l = j.find("layer"); l != j.end()) {
-        ReadContext::Step s(ctx, "layer");
-        if (l->is_string()) {
-            int idx = engine_.project().layerIndex(l->get<std::string>());
-            if (idx < 0)
-                ctx.error("no layer named \"" + l->get<std::string>() + "\" in project.json");
-            else
-                obj->setLayer(idx);
-        } else if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
-            obj->setLayer(l->get<int>());
-        } else {
-            expectError(ctx, "a layer name or a layer number 0..31", *l);
-        }
-    }
-    if (auto a = j.find("active"); a != j.end()) {
-        ReadContext::Step s(ctx, "active");
-        bool active = true;
-        FieldTraits<bool>::read(*a, active, ctx);
-        obj->setActive(active);
-    }
-    if (auto k = j.find("keepAcrossLoads"); k != j.end()) {
-        ReadContext::Step s(ctx, "keepAcrossLoads");
-        bool keep = false;
-        FieldTraits<bool>::read(*k, keep, ctx);
-        if (keep) obj->keepAcrossLoads();
-    }
-    readTransform(j, *obj, ctx);
+    readOwnKeys(j, *obj, ctx);
     if (auto c = j.find("components"); c != j.end()) {
         ReadContext::Step s(ctx, "components");
         readComponents(*c, *obj, ctx);
@@ -326,6 +284,289 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
         }
     }
     return obj;
+}
+
+// The object's own keys other than its name, components and children: those of `j` only.
+void Loader::readOwnKeys(const Json& j, GameObject& o, ReadContext& ctx) {
+    if (auto t = j.find("tag"); t != j.end()) {
+        ReadContext::Step s(ctx, "tag");
+        std::string tag;
+        FieldTraits<std::string>::read(*t, tag, ctx);
+        if (t->is_string()) {
+            if (!engine_.project().hasTag(tag))
+                ctx.error("the tag \"" + tag + "\" is not listed in project.json");
+            else
+                o.setTag(tag);
+        }
+    }
+    if (auto l = j.find("layer"); l != j.end()) {
+        ReadContext::Step s(ctx, "layer");
+        if (l->is_string()) {
+            int idx = engine_.project().layerIndex(l->get<std::string>());
+            if (idx < 0)
+                ctx.error("no layer named \"" + l->get<std::string>() + "\" in project.json");
+            else
+                o.setLayer(idx);
+        } else if (l->is_number_integer() && l->get<int>() >= 0 && l->get<int>() < 32) {
+            o.setLayer(l->get<int>());
+        } else {
+            expectError(ctx, "a layer name or a layer number 0..31", *l);
+        }
+    }
+    if (auto a = j.find("active"); a != j.end()) {
+        ReadContext::Step s(ctx, "active");
+        bool active = true;
+        FieldTraits<bool>::read(*a, active, ctx);
+        o.setActive(active);
+    }
+    if (auto k = j.find("keepAcrossLoads"); k != j.end()) {
+        ReadContext::Step s(ctx, "keepAcrossLoads");
+        bool keep = false;
+        FieldTraits<bool>::read(*k, keep, ctx);
+        if (keep) o.keepAcrossLoads();
+    }
+    readTransform(j, o, ctx);
+}
+
+// ---- includes and their overrides ----
+
+// "" when `path` names a file inside the content folder; else why it does not. Checked
+// before anything is opened, so that no include reads a file outside the game's data.
+std::string includePathProblem(const std::string& path) {
+    if (path.empty()) return "an include names a file: the path is empty";
+    if (path.front() == '/' || path.find('\\') != std::string::npos ||
+        path.find(':') != std::string::npos)
+        return "\"" + path +
+               "\" is not a path inside the content folder (a relative path with \"/\", such "
+               "as \"levels/lock/lock.json\")";
+    std::string_view rest = path;
+    while (!rest.empty()) {
+        auto slash = rest.find('/');
+        std::string_view part = rest.substr(0, slash);
+        if (part == ".." || part == "." || part.empty())
+            return "\"" + path + "\" leaves the content folder or has an empty or \"" +
+                   std::string(part) + "\" part (include paths have no \"..\" or \".\")";
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    if (!path.ends_with(".json")) return "\"" + path + "\" is not a .json file";
+    return {};
+}
+
+// The keys an override may give an object besides its components by type.
+constexpr std::string_view kOverrideOwnKeys[] = {
+    "name", "tag", "layer", "active", "keepAcrossLoads", "position", "rotation", "scale"};
+
+bool isOwnOverrideKey(std::string_view key) {
+    for (auto k : kOverrideOwnKeys)
+        if (k == key) return true;
+    return false;
+}
+
+std::string childNames(const GameObject& o) {
+    std::string out;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        out += (out.empty() ? "\"" : ", \"") + o.child(i)->name() + "\"";
+    return out.empty() ? "none" : out;
+}
+
+std::string componentNames(const GameObject& o) {
+    std::string out;
+    for (std::size_t i = 0; i < o.componentCount(); ++i)
+        out += (out.empty() ? "" : ", ") + o.component(i)->type().name;
+    return out.empty() ? "none" : out;
+}
+
+const Json* Loader::includedJson(const std::string& path) {
+    auto [it, fresh] = included_.try_emplace(path);
+    if (fresh) it->second = content_.readJson(path, errors_);
+    return it->second ? &*it->second : nullptr;
+}
+
+std::unique_ptr<GameObject> Loader::include(const Json& j, ReadContext& ctx,
+                                            std::vector<std::string>& stack) {
+    const Json& inc = j["include"];
+    std::string path;
+    {
+        ReadContext::Step step(ctx, "include");
+        if (!inc.is_string()) {
+            expectError(ctx, "the path of a level or object file", inc);
+            return nullptr;
+        }
+        path = inc.get<std::string>();
+        if (std::string problem = includePathProblem(path); !problem.empty()) {
+            ctx.error(problem);
+            return nullptr;
+        }
+        for (auto& s : stack)
+            if (s == path) {
+                ctx.error("\"" + path + "\" includes itself (through " + stack.back() + ")");
+                return nullptr;
+            }
+    }
+    const Json* fileJson = includedJson(path);
+    if (!fileJson) return nullptr;
+    auto scope = std::make_shared<Scope>();
+    auto& sub = contexts_.emplace_back(context(path, scope));
+    stack.push_back(path);
+    auto root = object(*fileJson, *sub, stack);
+    stack.pop_back();
+    if (!root) return nullptr;
+    scope->roots = {root.get()};
+    scope->fileNames = {root->name()};
+    // the file's own references are found before its overrides rename or remove anything
+    resolve(scope.get());
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        if (it.key() == "include" || it.key() == "overrides" || isOwnOverrideKey(it.key()))
+            continue;
+        ReadContext::Step s(ctx, it.key());
+        ctx.error("unknown key \"" + it.key() +
+                  "\" of an include (it has include, name, tag, layer, active, position, "
+                  "rotation, scale, keepAcrossLoads and overrides)");
+    }
+    if (auto n = j.find("name"); n != j.end()) {
+        ReadContext::Step s(ctx, "name");
+        std::string name = root->name();
+        FieldTraits<std::string>::read(*n, name, ctx);
+        root->setName(name);
+    }
+    readOwnKeys(j, *root, ctx);
+    if (auto o = j.find("overrides"); o != j.end()) {
+        ReadContext::Step s(ctx, "overrides");
+        applyOverrides(*o, *root, path, ctx);
+    } else if (origins) {
+        (*origins)[root.get()] = {path, scope->fileNames[0]};
+    }
+    return root;
+}
+
+// Overrides: {"Path/Below/Root": {<own keys>, "Type": {<fields>} or null} or null}. Every
+// path is found before anything changes (paths name objects as the included file does);
+// then values are read into the objects, and removals come last.
+void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::string& file,
+                            ReadContext& ctx) {
+    if (!overrides.is_object())
+        return expectError(ctx,
+                           "overrides by object path: {\"Card/Title\": {\"TextLabel\": "
+                           "{\"text\": ...}}}",
+                           overrides);
+    struct Target {
+        const std::string* key;
+        const Json* value;
+        GameObject* object;
+    };
+    std::vector<Target> targets;
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+        ReadContext::Step s(ctx, it.key());
+        GameObject* o = &root;
+        std::string_view rest = it.key();
+        std::string walked;
+        while (o && !rest.empty()) {
+            auto slash = rest.find('/');
+            std::string_view part = rest.substr(0, slash);
+            GameObject* next = o->findChild(part);
+            if (!next) {
+                ctx.error("no object \"" + it.key() + "\" in \"" + file +
+                          "\": " + (walked.empty() ? "its root" : "\"" + walked + "\"") +
+                          " has no child \"" + std::string(part) +
+                          "\" (its children: " + childNames(*o) +
+                          "; paths start below the included object, \"\" is that object)");
+                o = nullptr;
+                break;
+            }
+            walked += (walked.empty() ? "" : "/") + std::string(part);
+            o = next;
+            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        }
+        if (!o) continue;
+        if (it->is_null() && o == &root) {
+            ctx.error("an override cannot remove the included object itself (leave the include "
+                      "out instead)");
+            continue;
+        }
+        if (!it->is_null() && !it->is_object()) {
+            expectError(ctx,
+                        "an object of the object's own keys and its components by type, or "
+                        "null to remove the object",
+                        *it);
+            continue;
+        }
+        targets.push_back({&it.key(), &*it, o});
+    }
+
+    // a varied object is no longer as its file has it, nor is an include around it
+    if (origins)
+        for (const Target& t : targets)
+            for (GameObject* o = t.object; o; o = o == &root ? nullptr : o->parent())
+                origins->erase(o);
+    std::vector<Component*> removeComponents;
+    for (const Target& t : targets) {
+        if (t.value->is_null()) continue;
+        ReadContext::Step s(ctx, *t.key);
+        if (auto n = t.value->find("name"); n != t.value->end()) {
+            ReadContext::Step sn(ctx, "name");
+            std::string name = t.object->name();
+            FieldTraits<std::string>::read(*n, name, ctx);
+            t.object->setName(name);
+        }
+        readOwnKeys(*t.value, *t.object, ctx);
+        for (auto it = t.value->begin(); it != t.value->end(); ++it) {
+            if (isOwnOverrideKey(it.key())) continue;
+            ReadContext::Step sc(ctx, it.key());
+            const TypeInfo* type = engine_.registry().find(it.key());
+            if (!type || !type->isComponent) {
+                ctx.error("\"" + it.key() +
+                          "\" is neither an object key (name, tag, layer, active, position, "
+                          "rotation, scale, keepAcrossLoads) nor a registered component type");
+                continue;
+            }
+            Component* c = t.object->getComponentByName(it.key());
+            if (!c) {
+                ctx.error("the object \"" + (t.key->empty() ? root.name() : *t.key) + "\" has no " +
+                          it.key() + " (its components: " + componentNames(*t.object) + ")");
+                continue;
+            }
+            if (it->is_object() && it->contains("type")) {
+                ReadContext::Step st(ctx, "type");
+                ctx.error("the key names the component's type: \"type\" is not a field");
+            } else if (it->is_null())
+                removeComponents.push_back(c);
+            else if (!it->is_object())
+                expectError(ctx, "an object of " + it.key() + " fields, or null to remove it", *it);
+            else
+                readComponentFields(*it, *c, ctx);
+        }
+    }
+    for (Component* c : removeComponents) {
+        dropPendingOf(*c);
+        c->object().releaseDetached(c);
+    }
+    // outermost first: a removed object takes its removed descendants with it
+    std::set<GameObject*> removed;
+    for (const Target& t : targets)
+        if (t.value->is_null()) removed.insert(t.object);
+    std::vector<GameObject*> outermost;
+    for (GameObject* o : removed) {
+        bool inRemoved = false;
+        for (GameObject* p = o->parent(); p; p = p->parent())
+            if (removed.count(p)) inRemoved = true;
+        if (!inRemoved) outermost.push_back(o);
+    }
+    for (GameObject* o : outermost) {
+        dropPendingOf(*o);
+        o->parent()->releaseDetached(o);
+    }
+}
+
+void Loader::dropPendingOf(const Component& removed) {
+    std::erase_if(pending_, [&](const PendingRef& p) { return p.owner == &removed; });
+}
+
+void Loader::dropPendingOf(const GameObject& removed) {
+    if (origins) origins->erase(&removed);
+    for (std::size_t i = 0; i < removed.componentCount(); ++i)
+        dropPendingOf(*removed.component(i));
+    for (std::size_t i = 0; i < removed.childCount(); ++i)
+        dropPendingOf(*removed.child(i));
 }
 
 void Loader::readTransform(const Json& j, GameObject& o, ReadContext& ctx) {
@@ -385,14 +626,21 @@ void Loader::readComponents(const Json& j, GameObject& o, ReadContext& ctx) {
         }
         auto comp = type->create();
         Component& c = o.addComponent(std::move(comp), *type);
-        if (auto en = cj.find("enabled"); en != cj.end()) {
-            ReadContext::Step st(ctx, "enabled");
-            bool e = true;
-            FieldTraits<bool>::read(*en, e, ctx);
-            c.setEnabled(e);
-        }
-        type->readFields(type->self(&c), cj, ctx, {"type", "enabled"});
+        readComponentFields(cj, c, ctx);
     }
+}
+
+// `enabled` and the registered fields present in `j` ("type" is the caller's).
+void Loader::readComponentFields(const Json& j, Component& c, ReadContext& ctx) {
+    if (auto en = j.find("enabled"); en != j.end()) {
+        ReadContext::Step st(ctx, "enabled");
+        bool e = c.enabled();
+        FieldTraits<bool>::read(*en, e, ctx);
+        c.setEnabled(e);
+    }
+    reading_ = &c;
+    c.type().readFields(c.type().self(&c), j, ctx, {"type", "enabled"});
+    reading_ = nullptr;
 }
 
 } // namespace
@@ -453,9 +701,11 @@ std::optional<Json> Content::readJson(const std::string& relativePath,
 
 std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, const Json& j,
                                                     const std::string& file,
-                                                    std::vector<ContentError>& errors) {
+                                                    std::vector<ContentError>& errors,
+                                                    IncludeOrigins* origins) {
     std::size_t before = errors.size();
     Loader loader(engine_, *this, errors);
+    loader.origins = origins;
     auto scope = std::make_shared<Scope>();
     auto ctx = loader.context(file, scope);
     auto proto = std::make_unique<ScenePrototype>();
@@ -480,8 +730,10 @@ std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, con
         }
     }
     loader.resolveAll();
+    dropRepeatedErrors(errors, before);
     // no half-built scene, but for levels that stand-ins took the place of
-    if (errors.size() - before != loader.tolerated()) return nullptr;
+    for (std::size_t i = before; i < errors.size(); ++i)
+        if (!loader.tolerated(errors[i])) return nullptr;
     return proto;
 }
 
@@ -508,18 +760,33 @@ const ScenePrototype* Content::scene(const std::string& name) {
 
 std::unique_ptr<GameObject> Content::parseObjectFile(const std::string& relativePath,
                                                      std::vector<ContentError>& errors) {
+    return parseObject(relativePath, errors, nullptr);
+}
+
+std::unique_ptr<GameObject> Content::parseObject(const std::string& relativePath,
+                                                 std::vector<ContentError>& errors,
+                                                 IncludeOrigins* origins) {
     std::size_t before = errors.size();
     auto j = readJson(relativePath, errors);
     if (!j) return nullptr;
     Loader loader(engine_, *this, errors);
+    loader.origins = origins;
     auto scope = std::make_shared<Scope>();
     auto ctx = loader.context(relativePath, scope);
     std::vector<std::string> stack{relativePath};
     auto root = loader.object(*j, *ctx, stack);
     if (root) scope->roots = {root.get()};
     loader.resolveAll();
+    dropRepeatedErrors(errors, before);
     if (errors.size() != before) return nullptr;
     return root;
+}
+
+std::unique_ptr<ScenePrototype> Content::parseSceneFile(const std::string& relativePath,
+                                                        std::vector<ContentError>& errors) {
+    auto j = readJson(relativePath, errors);
+    if (!j) return nullptr;
+    return parseScene(fs::path(relativePath).stem().string(), *j, relativePath, errors);
 }
 
 GameObject* Content::templateObject(const std::string& name) {
@@ -618,10 +885,16 @@ std::vector<ContentError> Content::validateAll() {
                         errors.push_back(
                             {"remote-config.json", "/" + it.key(), "expected an integer"});
         }
-    // authoring rules of the components (Describe::check), once a file has parsed cleanly
-    auto checkTree = [&](const GameObject& root, const std::string& file) {
-        std::function<void(const GameObject&, const std::string&)> walk =
-            [&](const GameObject& o, const std::string& path) {
+    // authoring rules of the components (Describe::check), once a file has parsed cleanly;
+    // inside an unvaried include, against the included file (repeats are dropped below)
+    IncludeOrigins origins;
+    auto checkTree = [&](const GameObject& root, const std::string& rootFile) {
+        std::function<void(const GameObject&, std::string, std::string)> walk =
+            [&](const GameObject& o, std::string path, std::string file) {
+                if (auto it = origins.find(&o); it != origins.end()) {
+                    file = it->second.file;
+                    path = it->second.name;
+                }
                 for (std::size_t i = 0; i < o.componentCount(); ++i) {
                     Component* c = o.component(i);
                     if (!c->type().check) continue;
@@ -632,20 +905,25 @@ std::vector<ContentError> Content::validateAll() {
                             {file, "object \"" + path + "\", " + c->type().name, std::move(p)});
                 }
                 for (std::size_t i = 0; i < o.childCount(); ++i)
-                    walk(*o.child(i), path + "/" + o.child(i)->name());
+                    walk(*o.child(i), path + "/" + o.child(i)->name(), file);
             };
-        walk(root, root.name());
+        walk(root, root.name(), rootFile);
     };
     for (auto& f : jsonFiles("scenes", false)) {
         if (auto j = readJson(f, errors))
-            if (auto proto = parseScene(fs::path(f).stem().string(), *j, f, errors))
+            if (auto proto = parseScene(fs::path(f).stem().string(), *j, f, errors, &origins))
                 for (const auto& root : proto->roots)
                     checkTree(*root, f);
+        origins.clear();
     }
-    for (auto& f : jsonFiles("levels", true))
-        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
-    for (auto& f : jsonFiles("templates", false))
-        if (auto root = parseObjectFile(f, errors)) checkTree(*root, f);
+    for (auto& f : jsonFiles("levels", true)) {
+        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
+        origins.clear();
+    }
+    for (auto& f : jsonFiles("templates", false)) {
+        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
+        origins.clear();
+    }
     for (auto& [folder, typeName] : registry_.assetFolders()) {
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->createRecord) {
@@ -665,6 +943,8 @@ std::vector<ContentError> Content::validateAll() {
             type->readFields(value.get(), *j, ctx);
         }
     }
+    // a level is checked as its own file and inside every scene that includes it
+    dropRepeatedErrors(errors, 0);
     return errors;
 }
 

@@ -8,10 +8,38 @@
 //
 // An object: {"name", "tag", "layer", "active", "position", "rotation", "scale",
 // "keepAcrossLoads", "components": [{"type": "Lock", "enabled": true, <fields>}],
-// "children": [...]}, or {"include": "levels/lock/lock1.json"} with optional "name",
-// "active" and "position" overrides. References are paths within the file
-// ("Canvas/WinScreen", first match in child order; an included file's paths start at its
-// own root) or "template:Name" (optionally "template:Name/Child").
+// "children": [...]}. References are paths within the file ("Canvas/WinScreen", first match
+// in child order; an included file's paths start at its own root) or "template:Name"
+// (optionally "template:Name/Child").
+//
+// An include puts the object of another file here, and may vary it without a copy:
+//   {"include": "templates/LostScreen.json",       a path inside the content folder
+//    "name": "LostScreen", "active": false,          the included object's own keys
+//    "overrides": {                                  by object path below the included object
+//      "Card/Subtitle": {"TextLabel": {"text": "No move left on the board"}},
+//      "Card/ShowAddContinue": {"name": "Next", "scale": [1, 1, 1],
+//                               "Button": {"onClick": [...]}, "tryagainButton": null},
+//      "Card/ShowAddContinue/Icon": null,
+//      "": {"UiRect": {"size": [0, 0]}}}}
+// - The include's own keys are any of name, tag, layer, active, keepAcrossLoads, position,
+//   rotation and scale: they replace the included object's.
+// - An override's path names objects as the included file does ("" is the included object
+//   itself; a child of a nested include is reached through it: "Card/Hoop/Rim"). Its value
+//   is an object of own keys (as above) and components by type: the object's first
+//   component of that type takes the fields given ("enabled" too), each replacing the file's
+//   value whole (a list is replaced, not merged). null removes a component, or the object
+//   the path names (never the included object itself). Overrides add nothing: new objects
+//   go beside the include.
+// - References in an override's values are paths of the file that holds the override; the
+//   included file's own references are found before its overrides apply, so they reach an
+//   object the overrides rename (and read as empty when they remove it).
+// - Every path is found before anything changes; values are then read, removals come last.
+//   Errors name the including file and the override's JSON path ("/overrides/Card~1Title/
+//   TextLabel/text"): an unknown object path (listing the children there), a component the
+//   object lacks, an unknown field, a value of the wrong type.
+// Include paths are relative to the content folder, with no "..", "." or empty part and no
+// leading "/": anything else is refused before a file is opened. A file included many times
+// is read once per load and reports each of its errors once.
 //
 // A list of objects is written once, as the ordered children of one object: the main
 // scene's level list is the children of "Levels" (an inactive include per placement, named
@@ -19,8 +47,9 @@
 //
 // Scenes and templates are parsed into prototypes: detached object trees that never get
 // hooks. A scene load copies its prototype (sealed inactive parts, such as the levels of a
-// list, as placeholders copied on demand: see game_object.h); a template copy copies the live template, so a
-// change made to a template at run time is seen by every later copy (never saved to disk).
+// list, as placeholders copied on demand: see game_object.h); a template copy copies the
+// live template, so a change made to a template at run time is seen by every later copy
+// (never saved to disk).
 // A file with any error yields nothing: no half-built scene. One exception keeps a broken
 // level from blanking the game: an inactive include of a file under levels/ (an entry of a
 // level list) that has errors loads as a stand-in, an empty inactive object of the same
@@ -58,6 +87,15 @@ public:
     }
 };
 
+/// Where an object of a parsed tree was included from: the file and its root's name there.
+/// Kept for includes without overrides, so that the validator reports a rule broken inside
+/// such a file once, against that file (a varied copy is checked in the file that varies it).
+struct IncludeOrigin {
+    std::string file;
+    std::string name;
+};
+using IncludeOrigins = std::map<const GameObject*, IncludeOrigin>;
+
 struct ScenePrototype {
     std::string name;
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -83,6 +121,9 @@ public:
     /// validator and tests. Errors are appended.
     std::unique_ptr<GameObject> parseObjectFile(const std::string& relativePath,
                                                 std::vector<ContentError>& errors);
+    /// Parses one scene file into a prototype that is not kept (the formatter, tests).
+    std::unique_ptr<ScenePrototype> parseSceneFile(const std::string& relativePath,
+                                                   std::vector<ContentError>& errors);
     /// Loads every file of the content folder and returns every error (the validator).
     std::vector<ContentError> validateAll();
 
@@ -101,7 +142,11 @@ private:
     void* loadAsset(const std::string& path, const TypeInfo& type, std::type_index t);
     std::unique_ptr<ScenePrototype> parseScene(const std::string& name, const Json& j,
                                                const std::string& file,
-                                               std::vector<ContentError>& errors);
+                                               std::vector<ContentError>& errors,
+                                               IncludeOrigins* origins = nullptr);
+    std::unique_ptr<GameObject> parseObject(const std::string& relativePath,
+                                            std::vector<ContentError>& errors,
+                                            IncludeOrigins* origins);
 
     Engine& engine_;
     Registry& registry_;

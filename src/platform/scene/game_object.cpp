@@ -132,6 +132,33 @@ void GameObject::adoptDetached(std::unique_ptr<GameObject> child) {
     children_.push_back(std::move(child));
 }
 
+std::unique_ptr<GameObject> GameObject::releaseDetached(GameObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(),
+                           [child](auto& c) { return c.get() == child; });
+    if (inScene_ || it == children_.end()) {
+        engine_->log().line("object \"" + name_ +
+                            "\": only a detached tree releases its own child");
+        return nullptr;
+    }
+    auto out = std::move(*it);
+    children_.erase(it);
+    out->parent_ = nullptr;
+    return out;
+}
+
+std::unique_ptr<Component> GameObject::releaseDetached(Component* component) {
+    auto it = std::find_if(components_.begin(), components_.end(),
+                           [component](auto& c) { return c.get() == component; });
+    if (inScene_ || it == components_.end()) {
+        engine_->log().line("object \"" + name_ +
+                            "\": only a detached tree releases its own component");
+        return nullptr;
+    }
+    auto out = std::move(*it);
+    components_.erase(it);
+    return out;
+}
+
 std::string GameObject::path() const {
     std::string p = "/" + name_;
     for (GameObject* o = parent_; o; o = o->parent_)

@@ -81,6 +81,10 @@ public:
     /// Building prototypes: appends a detached tree as the last child of this detached
     /// object (refused, logged, for objects in the scene: use setParent there).
     void adoptDetached(std::unique_ptr<GameObject> child);
+    /// Building prototypes: takes a child (or a component) out of this detached object and
+    /// hands it to the caller; nullptr (logged) for objects in the scene or not its own.
+    std::unique_ptr<GameObject> releaseDetached(GameObject* child);
+    std::unique_ptr<Component> releaseDetached(Component* component);
     /// Path "/Root/Child/..." from the scene root.
     std::string path() const;
     /// Root of this object's tree.

@@ -1,9 +1,12 @@
 // The game's clocks. Game time is scaled by timeScale; real time is not. Advanced once per
 // frame by the engine; headless runs advance by the fixed frame time the console asks for,
-// so a run is deterministic for a seed. Times in seconds.
+// so a run is deterministic for a seed. Times in seconds. The calendar day (for once-a-day
+// rewards) comes from the system's clock and time zone unless one was set (tests).
 #pragma once
 
 #include <cstdint>
+#include <ctime>
+#include <optional>
 
 namespace pp {
 
@@ -29,6 +32,18 @@ public:
         if (s > 0) fixedStep_ = s;
     }
 
+    /// Today's local calendar day, counted from 1970-01-01 (day 0).
+    std::int64_t calendarDay() const {
+        if (day_) return *day_;
+        const std::time_t now = std::time(nullptr);
+        std::tm local{};
+        if (!localtime_r(&now, &local)) return std::int64_t(now / 86400);
+        return (std::int64_t(now) + local.tm_gmtoff) / 86400;
+    }
+    /// Fixes the calendar day (tests drive once-a-day rewards with it); nullopt follows the
+    /// system's clock again.
+    void setCalendarDay(std::optional<std::int64_t> day) { day_ = day; }
+
     /// Begins a frame that lasted `realSeconds`.
     void beginFrame(float realSeconds) {
         if (realSeconds < 0) realSeconds = 0;
@@ -45,6 +60,7 @@ private:
     float delta_ = 0, realDelta_ = 0;
     float timeScale_ = 1;
     float fixedStep_ = 0.02f;
+    std::optional<std::int64_t> day_;
 };
 
 } // namespace pp

@@ -1,6 +1,7 @@
 #include "presentation/motion/motion.h"
 
 #include "core/followers.h"
+#include "core/panel_pop.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/time/clock.h"
@@ -30,7 +31,7 @@ Sequence WinAnimation::animon() {
 
 void AnimClose::close() {
     Ref<AnimClose> self(this);
-    engine().tweens().scale(object(), {0, 0, 0}, 0.5f).ease(inType).onComplete([self] {
+    popPanel(engine(), object(), false, 0.5f, inType).onComplete([self] {
         if (!self) return;
         if (self->arrow1) self->arrow1->setActive(true);
         if (self->arrow2) self->arrow2->setActive(true);

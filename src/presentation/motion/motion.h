@@ -32,7 +32,9 @@ private:
     Sequence animon();
 };
 
-/// close(): shrinks its object to nothing in 0.5 s, then shows the two arrows and goes.
+/// close(): closes its panel in 0.5 s (the card shrinks and the dim fades, see
+/// core/panel_pop.h; a panel without a card shrinks whole), then shows the two arrows and
+/// goes.
 class AnimClose final : public Component {
 public:
     Ease inType = kDefaultEase;

@@ -33,17 +33,28 @@ struct Prompt : CleanGame {
     }
 };
 
-TEST(RatePrompt, BouncesInFromScaleZero) {
+TEST(RatePrompt, ItsCardBouncesInFromNothingWhileItsDimFadesIn) {
     CleanGame c;
     c.game->settings().setInt("currentLevel", 1);
     c.game->start();
     c.game->step();
     c.game->run("call " + c.level + " CleanMobile Win");
     c.game->step();
-    const float start = c.game->run("get " + c.rating)["object"]["scale"][0];
-    EXPECT_LT(start, 0.1f);
-    c.game->step(35);
-    EXPECT_NEAR(c.game->run("get " + c.rating)["object"]["scale"][0].get<float>(), 1.f, 1e-3);
+    auto scale = [&](const std::string& part) {
+        return c.game->run("get " + c.rating + part)["object"]["scale"][0].get<float>();
+    };
+    auto dim = [&] {
+        return c.game->fields(c.rating + "/Backdrop", "FadeGroup")["alpha"].get<float>();
+    };
+    EXPECT_LT(scale("/Card"), 0.1f);
+    EXPECT_LT(dim(), 0.1f);
+    c.game->step(6); // 0.1 s
+    EXPECT_NEAR(scale("/Backdrop"), 1.f, 1e-4) << "the dim never scales";
+    EXPECT_GT(dim(), 0.1f);
+    c.game->step(29);
+    EXPECT_NEAR(scale(""), 1.f, 1e-3);
+    EXPECT_NEAR(scale("/Card"), 1.f, 1e-3);
+    EXPECT_NEAR(dim(), 1.f, 1e-3);
 }
 
 TEST(RatePrompt, PicksAndSubmit) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "players/kind_player.h"
 #include "support/game_session.h"
 #include "support/one_level_content.h"
 
@@ -31,24 +32,13 @@ struct Drag {
 
 class BasketPlayer {
 public:
-    static constexpr const char* kLevel = "/Levels/Basket";
     static constexpr float kDt = 0.02f; // one physics step per frame
 
-    /// The basket level's position in the main scene's level list.
-    static int position() {
-        const auto levels = authoredLevelList();
-        for (std::size_t i = 0; i < levels.size(); ++i)
-            if ("/" + levels[i] == kLevel) return int(i);
-        ADD_FAILURE() << kLevel << " is not in the level list";
-        return 0;
-    }
-
-    /// A game on the basket level with `variant` chosen by its level key (on `options`'
-    /// content, the game's own by default).
-    static std::unique_ptr<GameSession> session(int variant, EngineOptions options = {}) {
-        auto game = std::make_unique<GameSession>(options);
+    /// A planning game on the basket level with `variant` chosen by its level key: a shell
+    /// whose list holds the basket alone, which reloads quickly.
+    static std::unique_ptr<GameSession> session(int variant, const OneLevelContent& content) {
+        auto game = std::make_unique<GameSession>(content.options());
         game->settings().setInt("BasketLevel", variant);
-        game->settings().setInt("currentLevel", position());
         game->start();
         game->step(2, kDt);
         return game;
@@ -110,7 +100,8 @@ public:
     struct Reading {
         float alpha = 0, bend = 0;
     };
-    static std::optional<Reading> read(GameSession& game, const std::string& ball) {
+    static std::optional<Reading> read(GameSession& game, const std::string& level,
+                                       const std::string& ball) {
         const Point p = world(game, ball);
         const Point press = screen(game, p);
         const float pull = 1.5f; // units straight down
@@ -118,7 +109,7 @@ public:
         game.step(1, kDt);
         pointer(game, "move", {press.x, press.y - pull * pixelsPerUnit(game)});
         game.step(1, kDt);
-        const std::string dots = std::string(kLevel) + "/Aim/Dots/";
+        const std::string dots = level + "/Aim/Dots/";
         const Point d1 = world(game, dots + "Dot0"), d2 = world(game, dots + "Dot1");
         const bool shown =
             game.run("get " + dots + "Dot1")["object"]["activeInHierarchy"].get<bool>();
@@ -167,24 +158,26 @@ public:
         return out;
     }
 
-    /// Plans a scoring drag for every ball of `variant`, trying throws in `planner`.
-    static std::vector<Drag> plan(int variant, const std::string& variantPath) {
-        // each try restarts the level: a shell holding only the basket reloads quickly
+    /// Plans a scoring drag for every ball of `variant` (its path below the level object,
+    /// such as "/Game/Level2"), trying throws in a planning game of its own.
+    static std::vector<Drag> plan(int variant, const std::string& variantBelowLevel) {
         OneLevelContent content("levels/basket/basket.json");
-        auto planner = session(variant, content.options());
+        auto planner = session(variant, content);
         GameSession& game = *planner;
+        const std::string level = LevelList(game).active();
+        const std::string variantPath = level + variantBelowLevel;
         const std::vector<std::string> names = balls(game, variantPath);
         const Point hoop = world(game, variantPath + "/Hoop");
         std::optional<Reading> reading;
         for (const auto& n : names)
-            if ((reading = read(game, variantPath + "/" + n))) break;
+            if ((reading = read(game, level, variantPath + "/" + n))) break;
         EXPECT_TRUE(reading) << "the aim showed no dots for any ball";
         std::vector<Drag> drags;
         if (!reading) return drags;
         for (const auto& n : names) {
             const std::string ball = variantPath + "/" + n;
             bool found = false;
-            restart(game, variant);
+            restart(game);
             for (const Drag& d : candidates(game, *reading, world(game, ball), hoop)) {
                 throwBall(game, d);
                 if (scores(game, ball, hoop)) {
@@ -192,7 +185,7 @@ public:
                     found = true;
                     break;
                 }
-                restart(game, variant);
+                restart(game);
             }
             EXPECT_TRUE(found) << "no drag found for " << ball;
             if (!found) return drags;
@@ -200,12 +193,39 @@ public:
         return drags;
     }
 
-    /// The level from its start, as its restart button would bring it.
-    static void restart(GameSession& game, int variant) {
-        game.settings().setInt("BasketLevel", variant);
-        game.settings().setInt("currentLevel", position()); // a planning win moved it on
+    /// The planning level from its start, as its restart button would bring it (the level
+    /// key still chooses the same variant: a planning win moved it on).
+    static void restart(GameSession& game) {
         game.run("load MainScene");
         game.step(3, kDt);
+    }
+
+    /// Plays the variant the basket level at `level` shows: plans each ball's drag in a
+    /// game of its own, then throws them here; answers whether every ball scored.
+    static bool playShown(GameSession& game, const std::string& level) {
+        const auto ids = game.fields(level + "/Game", "Basket")["Levels"];
+        int shown = -1;
+        std::string variant;
+        for (std::size_t i = 0; i < ids.size() && shown < 0; ++i) {
+            const auto o = game.run("get " + ids[i].dump())["object"];
+            if (o["activeInHierarchy"].get<bool>()) shown = int(i), variant = o["path"];
+        }
+        if (shown < 0) {
+            ADD_FAILURE() << "no basket variant is shown";
+            return false;
+        }
+        const auto drags = plan(shown, variant.substr(level.size()));
+        const auto names = balls(game, variant);
+        if (drags.size() != names.size()) return false;
+        const Point hoop = world(game, variant + "/Hoop");
+        bool all = true;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            throwBall(game, drags[i]);
+            const bool scored = scores(game, variant + "/" + names[i], hoop);
+            EXPECT_TRUE(scored) << variant << "/" << names[i];
+            all = all && scored;
+        }
+        return all;
     }
 
 private:
@@ -214,5 +234,22 @@ private:
                  std::to_string(p.y));
     }
 };
+
+/// The basket's entry in the players' list: its variants are the played entries of the
+/// Basket's `Levels` (the last one is never played).
+inline KindPlayer basketPlayer() {
+    KindPlayer p;
+    p.component = "Basket";
+    p.levelKey = "BasketLevel";
+    p.variants = [](GameSession& game, const std::string& level) {
+        std::vector<std::string> out;
+        const auto ids = game.fields(level + "/Game", "Basket")["Levels"];
+        for (std::size_t i = 0; i + 1 < ids.size(); ++i)
+            out.push_back(game.run("get " + ids[i].dump())["object"]["name"]);
+        return out;
+    };
+    p.win = &BasketPlayer::playShown;
+    return p;
+}
 
 } // namespace pp::test

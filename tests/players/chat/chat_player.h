@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "players/kind_player.h"
 #include "support/game_session.h"
 
 namespace pp::test {
@@ -92,6 +93,46 @@ inline bool playPath(GameSession& game, const ChatView& chat,
         }
     }
     return true;
+}
+
+/// The messenger level's entry in the players' list: its variants are the conversations of
+/// the series, in order.
+inline KindPlayer chatPlayer() {
+    KindPlayer p;
+    p.component = "DialogueParser";
+    p.levelKey = "messengerLevel";
+    p.variants = [](GameSession& game, const std::string& level) {
+        std::vector<std::string> out;
+        const auto ids = game.run("find type DialogueParser")["ids"];
+        for (const auto& id : ids) {
+            const auto a = game.run("get " + id.dump() + " DialogueParser");
+            const std::string at = a["object"]["path"];
+            if (at != level && at.rfind(level + "/", 0) != 0) continue;
+            for (const auto& name : a["fields"]["dialogues"])
+                out.push_back(name);
+            break;
+        }
+        return out;
+    };
+    p.win = [](GameSession& game, const std::string&) {
+        auto chat = findChat(game);
+        if (!chat) {
+            ADD_FAILURE() << "no active conversation";
+            return false;
+        }
+        const auto path = planPath(chat->fields, Goal::Win);
+        if (path.empty() || !playPath(game, *chat, path)) {
+            ADD_FAILURE() << "no winning path played";
+            return false;
+        }
+        // the ending is told after the last message's wait
+        for (int k = 0; k < 16; ++k) {
+            if (game.fields(chat->parser, "DialogueParser")["ending"] == "win") return true;
+            game.run("step 1 0.25");
+        }
+        return false;
+    };
+    return p;
 }
 
 } // namespace pp::test

@@ -1,18 +1,15 @@
-// Test support for the clean level: the real game, with the paths of its clean level (list
-// position 1) and of the rating prompt as the main scene authors them.
-//
-// playClean() is the scripted player: it picks each layer's tool on the tray and rubs every
-// spot away with pointer commands only.
+// The clean level's scripted player: it picks each layer's tool on the tray and rubs every
+// spot away with pointer commands only. CleanGame also knows the rating prompt's path, read
+// from the GameManager through the console.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "players/kind_player.h"
 #include "support/game_session.h"
 
 namespace pp::test {
@@ -21,10 +18,19 @@ class CleanGame {
 public:
     using Json = nlohmann::json;
 
-    /// Plays on a session of its own.
-    CleanGame() : owned_(std::make_unique<GameSession>()), game(owned_.get()) { findPaths(); }
-    /// Plays on a session someone else drives (the whole-loop player).
-    explicit CleanGame(GameSession& shared) : game(&shared) { findPaths(); }
+    /// Plays the clean level at `level` (a path) on a started `game`, as the players do.
+    CleanGame(GameSession& game, std::string level) : game(&game), level(std::move(level)) {
+        const Json id = game.fields(LevelList::kManager, "GameManager")["rating"];
+        if (!id.is_null()) rating = game.run("get " + id.dump())["object"]["path"];
+    }
+    /// For the level's own tests, set up before the game starts: a session of its own, and
+    /// the paths where the game's own scene puts the clean level (list position 1) and the
+    /// rating prompt.
+    CleanGame()
+        : owned_(std::make_unique<GameSession>()), game(owned_.get()),
+          level(LevelList::authoredPath(1)) {
+        rating = "/" + authoredGameManager()["rating"].get<std::string>();
+    }
 
 private:
     std::unique_ptr<GameSession> owned_;
@@ -32,7 +38,7 @@ private:
 public:
     GameSession* game;
     std::string level;  // console path of the clean level, "/Levels/..."
-    std::string rating; // console path of the rating prompt
+    std::string rating; // console path of the rating prompt ("" when the scene has none)
 
     /// The variant the level shows now, or "".
     std::string shownVariant() {
@@ -41,15 +47,6 @@ public:
         return "";
     }
 
-private:
-    void findPaths() {
-        // where the game's own scene puts the clean level and the rating prompt
-        const Json gm = authoredGameManager();
-        level = "/" + authoredLevelList().at(1);
-        rating = "/" + gm["rating"].get<std::string>();
-    }
-
-public:
     /// The variant's path under the level.
     std::string variant(const std::string& name) const { return level + "/Phones/" + name; }
     bool active(const std::string& path) {
@@ -133,5 +130,23 @@ private:
         return false;
     }
 };
+
+/// The clean level's entry in the players' list.
+inline KindPlayer cleanPlayer() {
+    KindPlayer p;
+    p.component = "CleanMobile";
+    p.levelKey = "cleanLevel";
+    p.variants = [](GameSession& game, const std::string& level) {
+        return CleanGame(game, level).variantNames();
+    };
+    p.win = [](GameSession& game, const std::string& level) {
+        CleanGame clean(game, level);
+        const std::string shown = clean.shownVariant();
+        clean.playClean(shown);
+        EXPECT_EQ(game.fields(level + "/UI/Progress", "TextLabel")["text"], "Clean 100%");
+        return game.fields(clean.variant(shown), "DirtyPhone")["clean"].get<bool>();
+    };
+    return p;
+}
 
 } // namespace pp::test

@@ -1,6 +1,5 @@
-// The clean level is won with touches alone: every dirty-phone variant is cleaned by picking
-// tools on the tray and rubbing, and the first win at list position 1 goes through the
-// rating prompt.
+// The clean level's first win at its list position goes through the rating prompt (every
+// variant is won in the players' every-variant test).
 #include <gtest/gtest.h>
 
 #include "players/clean/clean_game.h"
@@ -8,45 +7,20 @@
 namespace pp::test {
 namespace {
 
-constexpr int kCleanPosition = 1;
-
-TEST(CleanPlayer, CleansEveryVariant) {
-    std::vector<std::string> names;
-    {
-        CleanGame probe;
-        probe.game->start();
-        names = probe.variantNames();
-    }
-    ASSERT_GE(names.size(), 4u);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        SCOPED_TRACE("variant " + names[i]);
-        CleanGame c;
-        GameSession& g = *c.game;
-        g.settings().setInt("currentLevel", kCleanPosition);
-        g.settings().setInt("rated", 1);
-        g.settings().setInt("cleanLevel", int(i));
-        g.start();
-        g.step();
-        ASSERT_TRUE(c.active(c.variant(names[i])));
-        c.playClean(names[i]);
-        EXPECT_TRUE(g.fields(c.variant(names[i]), "DirtyPhone")["clean"].get<bool>());
-        EXPECT_EQ(g.fields(c.level + "/UI/Progress", "TextLabel")["text"], "Clean 100%");
-        EXPECT_EQ(g.storedInt("cleanLevel"), int(i) + 1);
-        EXPECT_EQ(g.storedInt("currentLevelText"), 1);
-        g.step(30);
-        EXPECT_TRUE(c.active(c.level + "/UI/WinScreen"));
-        EXPECT_FALSE(c.active(c.rating)) << "rated already: no prompt";
-        g.step(90);
-        EXPECT_EQ(g.storedInt("currentFollowers"), 10);
-    }
-}
-
 TEST(CleanPlayer, FirstWinRatesThroughThePrompt) {
-    CleanGame c;
-    GameSession& g = *c.game;
-    g.settings().setInt("currentLevel", kCleanPosition);
+    int position = -1;
+    {
+        GameSession probe;
+        probe.start();
+        position = LevelList(probe).firstHolding("CleanMobile");
+    }
+    ASSERT_EQ(position, 1) << "the rating rule asks at list position 1";
+    GameSession g;
+    g.settings().setInt("currentLevel", position);
     g.start();
     g.step();
+    CleanGame c(g, LevelList(g).active());
+    ASSERT_FALSE(c.rating.empty());
     const std::string first = c.variantNames().front();
     c.playClean(first);
     EXPECT_EQ(g.storedInt("rated"), 1);

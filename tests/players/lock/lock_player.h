@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "players/kind_player.h"
 #include "support/game_session.h"
 
 namespace pp::test {
@@ -59,6 +60,26 @@ inline std::string playLock(GameSession& game, const std::string& level, int wro
     game.run("pointer up " + std::to_string(x) + " " + std::to_string(y));
     game.step();
     return seen;
+}
+
+/// The lock's entry in the players' list: its variants are the authored patterns.
+inline KindPlayer lockPlayer() {
+    KindPlayer p;
+    p.component = "Lock";
+    p.levelKey = "currentLock";
+    p.variants = [](GameSession& game, const std::string& level) {
+        std::vector<std::string> out;
+        const auto patterns = game.fields(level + "/Dots", "Lock")["pattern"];
+        for (const auto& pattern : patterns)
+            out.push_back("pattern " + pattern.get<std::string>());
+        return out;
+    };
+    p.win = [](GameSession& game, const std::string& level) {
+        const std::string seen = playLock(game, level);
+        EXPECT_EQ(seen, game.fields(level + "/Dots", "Lock")["currentPattern"]);
+        return game.fields(level + "/UI/Info", "TextLabel")["text"] == "Phone Unlocked";
+    };
+    return p;
 }
 
 } // namespace pp::test

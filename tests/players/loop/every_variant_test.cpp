@@ -1,0 +1,62 @@
+// Every authored variant of every kind in the players' list is won by its player, on the
+// first list position of its kind, in a fresh game: the level counts, the level key moves
+// on by the kind's rule, and the win brings the followers.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "players/players.h"
+
+namespace pp::test {
+namespace {
+
+std::vector<std::string> kinds() {
+    std::vector<std::string> out;
+    for (const auto& p : kindPlayers())
+        out.push_back(p.component);
+    return out;
+}
+
+class EveryVariant : public testing::TestWithParam<std::string> {};
+
+TEST_P(EveryVariant, IsWonByItsPlayer) {
+    KindPlayer player;
+    for (auto& p : kindPlayers())
+        if (p.component == GetParam()) player = p;
+    int position = -1;
+    std::string level;
+    std::vector<std::string> variants;
+    {
+        GameSession probe;
+        probe.start();
+        LevelList list(probe);
+        position = list.firstHolding(player.component);
+        ASSERT_GE(position, 0) << "no level of the list holds a " << player.component;
+        level = list.path(position);
+        variants = player.variants(probe, level);
+    }
+    ASSERT_FALSE(variants.empty()) << level << " authors no variant";
+    for (int v = 0; v < int(variants.size()); ++v) {
+        SCOPED_TRACE(level + ", variant " + std::to_string(v) + " (" + variants[std::size_t(v)] +
+                     ")");
+        GameSession game;
+        game.settings().setInt("currentLevel", position);
+        game.settings().setInt(player.levelKey, v);
+        game.settings().setInt("rated", 1); // the rating prompt has a test of its own
+        game.start();
+        game.step();
+        ASSERT_EQ(LevelList(game).active(), level);
+        EXPECT_TRUE(player.win(game, level));
+        const bool last = v + 1 == int(variants.size());
+        EXPECT_EQ(game.storedInt(player.levelKey), last && player.lastRepeats ? v : v + 1);
+        game.step(30, 0.2f); // the win sequence and the follower count (6 s)
+        EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
+        EXPECT_EQ(game.storedInt("currentFollowers"), 10);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, EveryVariant, testing::ValuesIn(kinds()),
+                         [](const auto& info) { return info.param; });
+
+} // namespace
+} // namespace pp::test

@@ -1,0 +1,23 @@
+// The list of the scripted players, one entry per kind of mini-game (kind_player.h). The
+// whole-loop player and the every-variant test play from it: a new kind's player is its
+// folder under tests/players/ and one include and one entry here.
+#pragma once
+
+#include <vector>
+
+#include "players/basket/basket_player.h"
+#include "players/board/board_player.h"
+#include "players/chat/chat_player.h"
+#include "players/clean/clean_game.h"
+#include "players/kind_player.h"
+#include "players/lock/lock_player.h"
+
+namespace pp::test {
+
+inline std::vector<KindPlayer> kindPlayers() {
+    return {
+        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(),
+    };
+}
+
+} // namespace pp::test
