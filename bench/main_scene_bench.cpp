@@ -1,6 +1,7 @@
-// A level change: reloading the real "MainScene" with forty level objects in its list (all
-// but one inactive, as authored), against allocating and freeing the same object tree bare.
-// Also: the cost of one more level object in the list, and the reload's share of a frame.
+// A level change: reloading the real "MainScene", with the level list as authored and with
+// a list ten times longer, against allocating bare the objects the reload brings into the
+// scene (the shell, the active level, one placeholder per inactive entry). Inactive entries
+// stay prototypes until played, so the two reloads should cost about the same.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,35 +23,29 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
-// The game's content with MainScene's list made of `levels` copies of the lock level.
-void writeContent(const fs::path& dir, int levels) {
+// The game's content with MainScene's level list repeated `times` times (names made unique).
+void writeContent(const fs::path& dir, int times) {
     const fs::path source = fs::path(POCKETPHONE_SOURCE_DIR) / "content";
     fs::copy(source, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     Json scene = Json::parse(std::ifstream(source / "scenes/MainScene.json"));
-    for (auto& root : scene["objects"]) {
+    for (auto& root : scene["objects"])
         if (root["name"] == "Levels") {
+            const Json authored = root["children"];
             root["children"] = Json::array();
-            for (int i = 0; i < levels; ++i)
-                root["children"].push_back({{"include", "levels/lock/lock.json"},
-                                            {"name", "Level" + std::to_string(i)},
-                                            {"active", false}});
-        }
-        if (root["name"] == "Managers")
-            for (auto& c : root["components"])
-                if (c["type"] == "GameManager") {
-                    c["Levels"] = Json::array();
-                    for (int i = 0; i < levels; ++i)
-                        c["Levels"].push_back("Levels/Level" + std::to_string(i));
+            for (int t = 0; t < times; ++t)
+                for (Json entry : authored) {
+                    if (t) entry["name"] = entry.value("name", "") + "_" + std::to_string(t);
+                    root["children"].push_back(entry);
                 }
-    }
+        }
     std::ofstream(dir / "scenes/MainScene.json") << scene.dump();
 }
 
 struct Game {
     pp::bench::TempDir content, data;
     std::unique_ptr<pp::Engine> engine;
-    explicit Game(int levels) {
-        writeContent(content.path(), levels);
+    explicit Game(int times) {
+        writeContent(content.path(), times);
         engine = pp::test::makeGameEngine(content.path(), data.path());
         engine->loadSceneNow("MainScene"); // parse once
         engine->runFrame(1.f / 60);
@@ -61,7 +56,8 @@ struct Game {
 };
 
 // The floor: the loaded scene's tree as plain structs holding the same component objects,
-// made by their constructors alone: no fields copied, no ids, no hooks, no systems.
+// made by their constructors alone: no fields copied, no ids, no hooks, no systems. A
+// placeholder counts as one bare object (looking inside would copy it).
 struct BareObject {
     std::string name;
     pp::Vec3 position, scale{1, 1, 1};
@@ -77,6 +73,7 @@ struct Shape {
 };
 Shape shapeOf(const pp::GameObject& o) {
     Shape s{o.name(), {}, {}};
+    if (o.copyPending()) return s;
     for (std::size_t i = 0; i < o.componentCount(); ++i)
         s.components.push_back(&o.component(i)->type());
     for (std::size_t i = 0; i < o.childCount(); ++i)
@@ -92,31 +89,39 @@ std::unique_ptr<BareObject> build(const Shape& s) {
         o->children.push_back(build(c));
     return o;
 }
-
-void MainSceneReload40Levels(benchmark::State& state) {
-    Game forty(40), one(1);
+double floorSeconds(pp::Engine& engine) {
     std::vector<Shape> shapes;
-    for (std::size_t i = 0; i < forty.engine->scene().rootCount(); ++i)
-        shapes.push_back(shapeOf(*forty.engine->scene().root(i)));
-    auto bare = [&] {
-        std::vector<std::unique_ptr<BareObject>> roots;
-        for (const auto& s : shapes)
-            roots.push_back(build(s));
-        benchmark::DoNotOptimize(roots);
-    };
-    const double floor = pp::bench::secondsPerCall(bare, 10);
-    for (auto _ : state)
-        forty.engine->loadSceneNow("MainScene");
-    const double ours = forty.reloadSeconds();
-    const double single = one.reloadSeconds();
-    state.counters["ratio"] = ours / floor;
-    state.counters["reload_ms"] = ours * 1e3;
-    state.counters["floor_ms"] = floor * 1e3;
-    state.counters["per_level_object_us"] = (ours - single) / 39 * 1e6;
-    state.counters["frame_share"] = ours / (1.0 / 60);
-    state.counters["objects"] = double(forty.engine->scene().objectCount());
+    for (std::size_t i = 0; i < engine.scene().rootCount(); ++i)
+        shapes.push_back(shapeOf(*engine.scene().root(i)));
+    return pp::bench::secondsPerCall(
+        [&] {
+            std::vector<std::unique_ptr<BareObject>> roots;
+            for (const auto& s : shapes)
+                roots.push_back(build(s));
+            benchmark::DoNotOptimize(roots);
+        },
+        10);
 }
-BENCHMARK(MainSceneReload40Levels)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void MainSceneReloadListTenfold(benchmark::State& state) {
+    Game today(1), tenfold(10);
+    for (auto _ : state)
+        tenfold.engine->loadSceneNow("MainScene");
+    const double floorToday = floorSeconds(*today.engine);
+    const double floorTenfold = floorSeconds(*tenfold.engine);
+    const double ours = today.reloadSeconds();
+    const double longer = tenfold.reloadSeconds();
+    const double entries = double(tenfold.engine->scene().findByPath("/Levels")->childCount());
+    state.counters["today_ratio"] = ours / floorToday;
+    state.counters["tenfold_ratio"] = longer / floorTenfold;
+    state.counters["today_ms"] = ours * 1e3;
+    state.counters["tenfold_ms"] = longer * 1e3;
+    state.counters["tenfold_over_today"] = longer / ours;
+    state.counters["per_entry_us"] = (longer - ours) / (entries * 0.9) * 1e6;
+    state.counters["frame_share"] = longer / (1.0 / 60);
+    state.counters["objects"] = double(tenfold.engine->scene().objectCount());
+}
+BENCHMARK(MainSceneReloadListTenfold)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The main scene as authored, every kind of level in its list: the level change players see.
 void MainSceneReloadAsAuthored(benchmark::State& state) {

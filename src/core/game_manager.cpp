@@ -7,6 +7,7 @@
 #include "core/panel_pop.h"
 #include "core/stored_keys.h"
 #include "platform/anim/particle_emitter.h"
+#include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
@@ -25,7 +26,7 @@ constexpr const char* kScene = "MainScene";
 void GameManager::describe(Describe<GameManager>& d) {
     d.type("GameManager")
         .authored("Off", &GameManager::Off)
-        .authored("Levels", &GameManager::Levels)
+        .authored("levelList", &GameManager::levelList)
         .authored("confettiPS", &GameManager::confettiPS)
         .authored("confettiPS2", &GameManager::confettiPS2)
         .authored("rating", &GameManager::rating)
@@ -33,6 +34,7 @@ void GameManager::describe(Describe<GameManager>& d) {
         .authored("specialLevel", &GameManager::specialLevel)
         .authored("chatMasterPanel", &GameManager::chatMasterPanel)
         .authored("crossPromo", &GameManager::crossPromo)
+        .runtime("Levels", &GameManager::Levels)
         .runtime("currentLevel", &GameManager::currentLevel)
         .runtime("CurrentLevelText", &GameManager::CurrentLevelText)
         .runtime("once", &GameManager::once)
@@ -50,12 +52,32 @@ void GameManager::describe(Describe<GameManager>& d) {
         .entry("openPrivacyPolicy", &GameManager::openPrivacyPolicy)
         .entry("openPrivacySettings", &GameManager::openPrivacySettings)
         .check([](const GameManager& gm, std::vector<std::string>& problems) {
-            if (!gm.Off && gm.Levels.empty())
-                problems.push_back("\"Levels\" is empty: the game has no level to play");
-            for (std::size_t i = 0; i < gm.Levels.size(); ++i)
-                if (!gm.Levels[i])
-                    problems.push_back("\"Levels\" entry " + std::to_string(i) +
-                                       " names no object");
+            if (gm.Off) return;
+            const GameObject* list = gm.levelList.get();
+            if (!list) {
+                problems.push_back("\"levelList\" names no object: the game has no level list");
+                return;
+            }
+            if (list->childCount() == 0)
+                problems.push_back("the level list \"" + list->name() +
+                                   "\" is empty: the game has no level to play");
+            for (std::size_t i = 0; i < list->childCount(); ++i) {
+                const GameObject& level = *list->child(i);
+                const std::string entry =
+                    "level entry " + std::to_string(i) + " (\"" + level.name() + "\")";
+                if (level.componentCount() == 0 && level.childCount() == 0)
+                    problems.push_back(entry + " names nothing: it has no components and no "
+                                               "children");
+                if (level.activeSelf())
+                    problems.push_back(entry + " is active in the file: every level starts "
+                                               "inactive and the manager activates one");
+                for (std::size_t j = 0; j < i; ++j)
+                    if (list->child(j)->name() == level.name()) {
+                        problems.push_back(entry + " has the name of entry " + std::to_string(j) +
+                                           ": a path to it would name the first");
+                        break;
+                    }
+            }
         });
 }
 
@@ -67,6 +89,7 @@ void GameManager::created() {
     Publisher& publisher = *engine().services().publisher;
     publisher.loaded.connect(lifeToken(), [] {});
     publisher.ready.connect(lifeToken(), [this] { readInterstitialsSetting(engine()); });
+    takeLevelList();
     if (Off) return;
     if (!engine().claimSingleton(*this)) {
         object().destroy();
@@ -95,11 +118,27 @@ void GameManager::created() {
         showOnScreen(message);
     } else if (GameObject* level = Levels[currentLevel].get()) {
         level->setActive(true);
+        if (const auto* fault = level->getComponent<ContentFault>()) {
+            // a broken level file: the shell stays usable (skip), the log says where
+            engine().log().line("GameManager: level entry " + std::to_string(currentLevel) +
+                                " (\"" + level->name() + "\") could not be loaded: " +
+                                fault->problem);
+            showOnScreen("This level could not be loaded. Skip it to play on.");
+        }
     } else {
         engine().log().line("GameManager: \"Levels\" entry " + std::to_string(currentLevel) +
                             " names no object");
     }
     engine().services().publisher->levelStarted(CurrentLevelText);
+}
+
+void GameManager::takeLevelList() {
+    Levels.clear();
+    if (GameObject* list = levelList.get()) {
+        Levels.reserve(list->childCount());
+        for (std::size_t i = 0; i < list->childCount(); ++i)
+            Levels.emplace_back(list->child(i));
+    }
 }
 
 void GameManager::showOnScreen(const std::string& message) {

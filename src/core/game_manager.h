@@ -15,6 +15,11 @@
 // screen, or a rewarded continue after a loss some mini-games count as a pass, must not
 // count the same level twice).
 //
+// The level list is written once: the children of the object `levelList` names ("Levels" in
+// the main scene), in child order, are the levels. `Levels` is that list as references,
+// filled when the manager is created, so the console and the mini-games see it as a list.
+// Add a level by adding one child (usually an include of a level file) to that object.
+//
 // One live instance per scene load (the first one created); mini-games reach it through
 // GameManager::live(engine).
 #pragma once
@@ -43,8 +48,8 @@ struct SpecialLevelOffer {
 class GameManager final : public Component {
 public:
     // ---- authored ----
-    bool Off = false;                    // only the publisher handlers; nothing else
-    std::vector<Ref<GameObject>> Levels; // in playing order, all inactive in the scene file
+    bool Off = false;          // only the publisher handlers; nothing else
+    Ref<GameObject> levelList; // its children are the levels, in playing order, all inactive
     Ref<ParticleEmitter> confettiPS, confettiPS2;
     Ref<GameObject> rating;          // rating panel; unset until the clean level has it
     Ref<GameObject> settings;        // inactive, scale 0 until opened
@@ -52,10 +57,11 @@ public:
     Ref<GameObject> chatMasterPanel; // inactive until shown
     Ref<GameObject> crossPromo;      // hidden while the settings panel is open
     // ---- runtime ----
-    int currentLevel = 0;      // copy of "currentLevel", wrapped into the list at load
-    int CurrentLevelText = 0;  // copy of "currentLevelText"
-    bool once = false;         // a winSkip happened in this scene load
-    bool levelCounted = false; // Win or winSkip counted this load's level
+    std::vector<Ref<GameObject>> Levels; // levelList's children, taken when created
+    int currentLevel = 0;                // copy of "currentLevel", wrapped into the list at load
+    int CurrentLevelText = 0;            // copy of "currentLevelText"
+    bool once = false;                   // a winSkip happened in this scene load
+    bool levelCounted = false;           // Win or winSkip counted this load's level
 
     /// The live instance of the loaded scene, or nullptr.
     static GameManager* live(Engine& engine);
@@ -83,6 +89,8 @@ private:
     /// Steps 1 to 5 of a win: notifications, rating rule, counters, special-level rule.
     void countLevel();
     void reload();
+    /// Levels from levelList's children.
+    void takeLevelList();
     /// A content fault the player would otherwise meet as a blank phone.
     void showOnScreen(const std::string& message);
 };

@@ -187,3 +187,115 @@ TEST_F(Shell, AnEmptyLevelListIsReportedAndPlaysNothing) {
 
 } // namespace
 } // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+bool logged(Engine& engine, const std::vector<std::string>& parts) {
+    for (auto& e : engine.journal().toJson()) {
+        if (e["kind"] != "log") continue;
+        const std::string line = e["data"].dump();
+        bool all = true;
+        for (const auto& p : parts)
+            all = all && line.find(p) != std::string::npos;
+        if (all) return true;
+    }
+    return false;
+}
+
+TEST(MainScene, AReloadCopiesTheLevelPlayedAndLeavesTheRestOfTheListWaiting) {
+    TempDir data;
+    auto engine =
+        makeGameEngine(std::filesystem::path(POCKETPHONE_SOURCE_DIR) / "content", data.path());
+    for (int position : {0, 3}) {
+        SCOPED_TRACE(position);
+        engine->settings().setInt("currentLevel", position);
+        ASSERT_TRUE(engine->loadSceneNow("MainScene"));
+        for (int i = 0; i < 3; ++i)
+            engine->runFrame(1.f / 60);
+        const GameManager& gm = *GameManager::live(*engine);
+        ASSERT_GT(gm.Levels.size(), 3u);
+        for (std::size_t i = 0; i < gm.Levels.size(); ++i) {
+            const GameObject& level = *gm.Levels[i];
+            EXPECT_EQ(level.copyPending(), int(i) != position) << level.name();
+        }
+    }
+}
+
+TEST_F(Shell, ValidateReportsWhatTheLevelListCannotPlay) {
+    struct Case {
+        const char *from, *to, *problem;
+    };
+    const Case cases[] = {
+        {R"("levelList": "Levels", )", "", "\"levelList\" names no object"},
+        {R"({"name": "L3", "active": false})", R"({"name": "L3"})",
+         "level entry 3 (\"L3\") is active in the file"},
+        {R"("L4")", R"("L2")", "level entry 4 (\"L2\") has the name of entry 2"},
+        {"", "", "level entry 0 (\"L0\") names nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        std::string scene = shellScene();
+        if (*c.from) scene.replace(scene.find(c.from), std::string(c.from).size(), c.to);
+        boot(scene);
+        std::string all;
+        bool reported = false;
+        for (auto& err : engine->content().validateAll()) {
+            all += err.text() + "\n";
+            if (err.file == "scenes/MainScene.json" &&
+                err.text().find(c.problem) != std::string::npos)
+                reported = true;
+        }
+        EXPECT_TRUE(reported) << all;
+        engine.reset();
+    }
+}
+
+TEST_F(Shell, ABrokenLevelFileShowsAMessageOnTheMainScreenAndLogsWhere) {
+    content.write("levels/ok.json", R"({"name": "Ok", "components": [{"type": "TextLabel"}]})");
+    content.write("levels/broken.json",
+                  R"({"name": "B", "components": [{"type": "TextLabel", "fontSize": "big"}]})");
+    content.write("scenes/Strict.json", R"({"objects": [{"include": "levels/broken.json"}]})");
+    std::string scene = shellScene(0);
+    scene.insert(scene.find("[") + 1,
+                 R"({"name": "Canvas", "components": [{"type": "UiCanvas"}]},)");
+    const std::string empty = R"({"name": "Levels", "children": []})";
+    scene.replace(scene.find(empty), empty.size(), R"({"name": "Levels", "children": [
+        {"include": "levels/ok.json", "name": "L0", "active": false},
+        {"include": "levels/broken.json", "name": "L1", "active": false}]})");
+    for (int position : {0, 1}) {
+        SCOPED_TRACE(position);
+        TempDir d;
+        Settings(d.path()).setInt("currentLevel", position);
+        EngineOptions o;
+        o.dataDir = d.path();
+        boot(scene, o);
+        frames(2);
+        EXPECT_TRUE(active("Levels/L" + std::to_string(position)));
+        EXPECT_TRUE(obj("Levels/L1").getComponent<ContentFault>());
+        EXPECT_FALSE(obj("Levels/L0").getComponent<ContentFault>());
+        EXPECT_TRUE(logged(*engine, {"levels/broken.json", "/components/0/fontSize"}));
+        GameObject* shown = engine->scene().findByPath("Canvas/ContentProblem");
+        if (position == 0) {
+            EXPECT_FALSE(shown) << "a sound level plays as ever";
+        } else {
+            ASSERT_TRUE(shown) << "the player is told, on the main screen";
+            EXPECT_NE(shown->getComponent<TextLabel>()->text.find("could not be loaded"),
+                      std::string::npos);
+            EXPECT_TRUE(logged(
+                *engine, {"GameManager", "L1", "levels/broken.json", "/components/0/fontSize"}));
+            EXPECT_TRUE(GameManager::live(*engine));
+            EXPECT_TRUE(active("Top")) << "the shell around the level is there";
+        }
+        EXPECT_FALSE(engine->loadSceneNow("Strict")) << "only an inactive level stands in";
+        bool reported = false;
+        for (auto& err : engine->content().validateAll())
+            if (err.file == "levels/broken.json" && err.jsonPath == "/components/0/fontSize")
+                reported = true;
+        EXPECT_TRUE(reported);
+        engine.reset();
+    }
+}
+
+} // namespace
+} // namespace pp::test

@@ -21,17 +21,15 @@
 namespace pp::test {
 
 inline std::string shellScene(int levels = 10) {
-    std::string list, objects;
+    std::string objects;
     for (int i = 0; i < levels; ++i) {
-        list += std::string(i ? ", " : "") + "\"Levels/L" + std::to_string(i) + "\"";
         objects += std::string(i ? ", " : "") + "{\"name\": \"L" + std::to_string(i) +
                    "\", \"active\": false}";
     }
     return R"({"objects": [
       {"name": "AdHost", "components": [{"type": "Interstitial"}]},
       {"name": "Managers", "components": [
-        {"type": "GameManager", "Levels": [)" +
-           list + R"(], "rating": "Panels/Rating",
+        {"type": "GameManager", "levelList": "Levels", "rating": "Panels/Rating",
          "settings": "Panels/Settings", "specialLevel": "Panels/Special",
          "chatMasterPanel": "Panels/ChatMaster", "crossPromo": "Panels/CrossPromo"},
         {"type": "Rewarded"}]},

@@ -43,9 +43,9 @@ public:
     /// The path of the level at `position` as the game's own main scene authors the list,
     /// for tests that set a game up before it starts ("" past the list).
     static std::string authoredPath(int position) {
-        const auto levels = authoredGameManager()["Levels"];
+        const auto levels = authoredLevelList();
         if (position < 0 || position >= int(levels.size())) return "";
-        return "/" + levels[std::size_t(position)].get<std::string>();
+        return "/" + levels[std::size_t(position)];
     }
 
     /// The entries' object paths, in playing order.

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -101,6 +102,20 @@ inline nlohmann::json authoredGameManager() {
         for (const auto& c : o.value("components", nlohmann::json::array()))
             if (c.value("type", "") == "GameManager") return c;
     return nullptr;
+}
+
+/// The paths of its level list as authored ("Levels/Lock1", ...): the children of the
+/// object its GameManager's "levelList" names, in order.
+inline std::vector<std::string> authoredLevelList() {
+    const nlohmann::json gm = authoredGameManager();
+    const std::string list = gm.is_object() ? gm.value("levelList", "") : "";
+    const nlohmann::json scene = authoredMainScene();
+    std::vector<std::string> out;
+    for (const auto& o : scene["objects"])
+        if (o.value("name", "") == list)
+            for (const auto& level : o.value("children", nlohmann::json::array()))
+                out.push_back(list + "/" + level.value("name", ""));
+    return out;
 }
 
 inline int journalCount(GameSession& game, const std::string& kind, const std::string& name) {

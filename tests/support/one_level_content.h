@@ -24,22 +24,19 @@ public:
             if (entry.path().filename() != "scenes")
                 fs::create_directory_symlink(entry.path(), dir_.path() / entry.path().filename());
         auto scene = nlohmann::json::parse(std::ifstream(real / "scenes/MainScene.json"));
-        std::string kept;
+        // the level list is the children of "Levels": keep the first entry of the file
+        bool kept = false;
         for (auto& root : scene["objects"])
             if (root["name"] == "Levels") {
                 auto& levels = root["children"];
                 for (auto it = levels.begin(); it != levels.end();)
-                    if (kept.empty() && it->value("include", "") == include) {
-                        kept = "Levels/" + it->value("name", "");
+                    if (!kept && it->value("include", "") == include) {
+                        kept = true;
                         ++it;
                     } else {
                         it = levels.erase(it);
                     }
             }
-        for (auto& root : scene["objects"])
-            if (root["name"] == "Managers")
-                for (auto& c : root["components"])
-                    if (c["type"] == "GameManager") c["Levels"] = {kept};
         dir_.write("scenes/MainScene.json", scene.dump());
     }
     EngineOptions options() const {

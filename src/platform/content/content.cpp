@@ -142,6 +142,15 @@ public:
 
     std::unique_ptr<GameObject> object(const Json& j, ReadContext& ctx,
                                        std::vector<std::string>& stack);
+    /// An object of a list (a scene root or a child): `object`, except that an inactive
+    /// include of a level file that cannot be read becomes a stand-in (see ContentFault).
+    std::unique_ptr<GameObject> entry(const Json& j, ReadContext& ctx,
+                                      std::vector<std::string>& stack);
+    /// Whether a stand-in took the place of the file holding this error: it does not
+    /// refuse a scene.
+    bool tolerated(const ContentError& e) const {
+        return tolerated_.count({e.file, e.jsonPath, e.message}) > 0;
+    }
 
     /// Resolves the waiting references (only those of `scope`, when given).
     void resolve(const Scope* scope = nullptr) {
@@ -187,6 +196,9 @@ private:
     std::vector<ContentError>& errors_;
     std::vector<PendingRef> pending_;
     std::vector<std::unique_ptr<ReadContext>> contexts_;
+    // stand-ins: the errors they took the place of, and each broken file's first error
+    std::set<std::tuple<std::string, std::string, std::string>> tolerated_;
+    std::map<std::string, std::string> faults_;
     // each included file is read once per load, whatever the number of its includes
     std::map<std::string, std::optional<Json>> included_;
     const Component* reading_ = nullptr; // the component whose fields are being read
@@ -196,6 +208,34 @@ public:
     /// Filled, when given, with the roots of includes without overrides.
     IncludeOrigins* origins = nullptr;
 };
+
+std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
+                                          std::vector<std::string>& stack) {
+    // a level of a list: inactive, so the scene can start without it
+    const bool standsIn = j.is_object() && j.contains("include") && j["include"].is_string() &&
+                          j["include"].get<std::string>().starts_with("levels/") &&
+                          j.contains("active") && j["active"] == false;
+    if (!standsIn) return object(j, ctx, stack);
+    const std::size_t before = errors_.size();
+    auto o = object(j, ctx, stack);
+    if (o && errors_.size() == before) return o;
+    // a file read once per load fails once: later includes of it find only its fault
+    const std::string file = j["include"].get<std::string>();
+    std::string& problem = faults_[file];
+    for (std::size_t i = before; i < errors_.size(); ++i)
+        tolerated_.insert({errors_[i].file, errors_[i].jsonPath, errors_[i].message});
+    if (problem.empty())
+        problem = errors_.size() > before ? errors_[before].text()
+                                          : file + ": could not be read (see the errors above)";
+    auto standIn = engine_.scene().createDetached(j.contains("name") && j["name"].is_string()
+                                                      ? j["name"].get<std::string>()
+                                                      : fs::path(file).stem().string());
+    standIn->setActive(false);
+    auto& fault = standIn->addComponent<ContentFault>();
+    fault.file = file;
+    fault.problem = problem;
+    return standIn;
+}
 
 constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer", "active",
                                             "position",   "rotation", "scale", "keepAcrossLoads",
@@ -239,7 +279,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
         } else {
             for (std::size_t i = 0; i < ch->size(); ++i) {
                 ReadContext::Step si(ctx, i);
-                if (auto child = object((*ch)[i], ctx, stack)) obj->adoptDetached(std::move(child));
+                if (auto child = entry((*ch)[i], ctx, stack)) obj->adoptDetached(std::move(child));
             }
         }
     }
@@ -684,14 +724,16 @@ std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, con
     const Json& objs = j["objects"];
     for (std::size_t i = 0; i < objs.size(); ++i) {
         ReadContext::Step si(*ctx, i);
-        if (auto o = loader.object(objs[i], *ctx, stack)) {
+        if (auto o = loader.entry(objs[i], *ctx, stack)) {
             scope->roots.push_back(o.get());
             proto->roots.push_back(std::move(o));
         }
     }
     loader.resolveAll();
     dropRepeatedErrors(errors, before);
-    if (errors.size() != before) return nullptr; // no half-built scene
+    // no half-built scene, but for levels that stand-ins took the place of
+    for (std::size_t i = before; i < errors.size(); ++i)
+        if (!loader.tolerated(errors[i])) return nullptr;
     return proto;
 }
 

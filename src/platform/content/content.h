@@ -41,10 +41,19 @@
 // leading "/": anything else is refused before a file is opened. A file included many times
 // is read once per load and reports each of its errors once.
 //
+// A list of objects is written once, as the ordered children of one object: the main
+// scene's level list is the children of "Levels" (an inactive include per placement, named
+// for it), which its GameManager's "levelList" names; nothing else repeats the list.
+//
 // Scenes and templates are parsed into prototypes: detached object trees that never get
-// hooks. A scene load copies its prototype; a template copy copies the live template, so a
-// change made to a template at run time is seen by every later copy (never saved to disk).
-// A file with any error yields nothing: no half-built scene.
+// hooks. A scene load copies its prototype (sealed inactive parts, such as the levels of a
+// list, as placeholders copied on demand: see game_object.h); a template copy copies the
+// live template, so a change made to a template at run time is seen by every later copy
+// (never saved to disk).
+// A file with any error yields nothing: no half-built scene. One exception keeps a broken
+// level from blanking the game: an inactive include of a file under levels/ (an entry of a
+// level list) that has errors loads as a stand-in, an empty inactive object of the same
+// name carrying a ContentFault; the errors are logged (and `validate` reports them).
 #pragma once
 
 #include <filesystem>
@@ -62,6 +71,21 @@
 namespace pp {
 
 class Engine;
+
+/// Stands in for an inactive include of a level file that could not be read (see the top):
+/// the rest of the scene loads, and whoever activates the entry can tell the player.
+class ContentFault final : public Component {
+public:
+    std::string file;    // the included file
+    std::string problem; // its first error: file, JSON path, message
+
+    // authored only so that copies keep them: the loader makes these, authors do not
+    static void describe(Describe<ContentFault>& d) {
+        d.type("ContentFault")
+            .authored("file", &ContentFault::file)
+            .authored("problem", &ContentFault::problem);
+    }
+};
 
 /// Where an object of a parsed tree was included from: the file and its root's name there.
 /// Kept for includes without overrides, so that the validator reports a rule broken inside

@@ -24,13 +24,14 @@ void GameObject::setLayer(int layer) {
     }
     if (layer == layer_) return;
     layer_ = layer;
-    if (inScene_)
+    if (inScene_ && !pending_) // a placeholder's components are not in any system yet
         for (auto& s : engine_->systems())
             s->layerChanged(*this);
 }
 
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
+    if (active) ensureCopied();
     activeSelf_ = active;
     if (!inScene_) return;
     refreshActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
@@ -44,6 +45,7 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 }
 
 GameObject* GameObject::findChild(std::string_view name) const {
+    ensureCopied();
     for (auto& c : children_)
         if (c->name_ == name) return c.get();
     return nullptr;
@@ -80,6 +82,7 @@ void GameObject::setParent(GameObject* parent, KeepPlacement keep) {
                                 "\": cannot become a child of its own descendant");
             return;
         }
+    if (parent) parent->ensureCopied(); // its copied children come first
     if (parent && parent->inScene_ != inScene_) {
         engine_->log().line("object \"" + name_ +
                             "\": cannot move between the scene and a template");
@@ -124,6 +127,7 @@ void GameObject::adoptDetached(std::unique_ptr<GameObject> child) {
                             "\": only a detached tree can adopt a detached child");
         return;
     }
+    ensureCopied();
     child->parent_ = this;
     children_.push_back(std::move(child));
 }
@@ -218,6 +222,7 @@ const TypeInfo& GameObject::typeFor(const std::type_info& t) {
 }
 
 Component& GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo& type) {
+    ensureCopied(); // the copied components come first
     c->object_ = this;
     c->type_ = &type;
     c->hooks_ = type.hooks;
@@ -232,6 +237,7 @@ Component& GameObject::addComponent(std::unique_ptr<Component> c, const TypeInfo
 }
 
 Component* GameObject::getComponentByName(std::string_view typeName) const {
+    ensureCopied();
     for (auto& c : components_)
         if (c->type_ && c->type_->name == typeName) return c.get();
     return nullptr;
@@ -249,6 +255,10 @@ void GameObject::destroy() {
 
 void GameObject::keepAcrossLoads() {
     root().keep_ = true;
+}
+
+void GameObject::copyNow() const {
+    engine_->scene().copyPending(const_cast<GameObject&>(*this));
 }
 
 // ---- Component pieces that need the object ----

@@ -3,6 +3,12 @@
 // request it. Objects live either in the scene (the live tree the frame runs) or outside
 // it as prototypes of templates and scenes, which never receive hooks.
 //
+// Copies on demand: a scene load leaves a sealed inactive part of the scene (a level of the
+// list) as a placeholder that has its name, activity and placement but not yet its
+// components and children. They are copied from the prototype the first time anything
+// asks for them (these accessors, activation, a path or an inactive-inclusive walk
+// through it), so a placeholder reads exactly like the copy it stands for.
+//
 // Transform: local position, rotation and scale relative to the parent; world values are
 // derived through the parent chain. 2D objects use the z angle of the rotation. Units are
 // world units, except for interface objects whose world position is in screen pixels.
@@ -56,8 +62,12 @@ public:
 
     // ---- hierarchy ----
     GameObject* parent() const { return parent_; }
-    std::size_t childCount() const { return children_.size(); }
+    std::size_t childCount() const {
+        ensureCopied();
+        return children_.size();
+    }
     GameObject* child(std::size_t i) const {
+        ensureCopied();
         return i < children_.size() ? children_[i].get() : nullptr;
     }
     /// The first direct child with this name, or nullptr.
@@ -107,8 +117,12 @@ public:
     /// Adds a new component. On an active object in the scene, created() runs at once.
     template <class T> T& addComponent();
     Component& addComponent(std::unique_ptr<Component> c, const TypeInfo& type);
-    std::size_t componentCount() const { return components_.size(); }
+    std::size_t componentCount() const {
+        ensureCopied();
+        return components_.size();
+    }
     Component* component(std::size_t i) const {
+        ensureCopied();
         return i < components_.size() ? components_[i].get() : nullptr;
     }
     /// The first component of type T (or derived), or nullptr.
@@ -131,12 +145,20 @@ public:
     void keepAcrossLoads();
     bool keptAcrossLoads() const { return keep_; }
 
+    // ---- copies on demand ----
+    /// A placeholder whose components and children are not copied yet (see the top).
+    bool copyPending() const { return pending_ != nullptr; }
+
 private:
     friend class Scene;
     friend class Component;
     GameObject(Engine& engine, ObjectId id, std::string name);
 
     template <class F> void forEachInHierarchy(bool includeInactive, F&& f) const;
+    void ensureCopied() const {
+        if (pending_) copyNow();
+    }
+    void copyNow() const;
     void refreshActiveInHierarchy(bool parentActive);
     std::vector<std::unique_ptr<GameObject>>& siblings();
     const TypeInfo& typeFor(const std::type_info& t);
@@ -153,6 +175,12 @@ private:
     bool inScene_ = false;
     bool destroyRequested_ = false;
     bool keep_ = false;
+    // scene prototypes: this inactive subtree may stay a placeholder (Scene::planCopies)
+    bool copyOnDemand_ = false;
+    bool copyUnnamed_ = false; // ... and no reference names it
+    bool copyPlanned_ = false; // on prototype roots: the plan was made
+    // placeholders: the prototype whose components and children are still to be copied
+    const GameObject* pending_ = nullptr;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -172,12 +200,14 @@ template <class T> T& GameObject::addComponent() {
 }
 
 template <class T> T* GameObject::getComponent() const {
+    ensureCopied();
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) return t;
     return nullptr;
 }
 
 template <class T> std::vector<T*> GameObject::getComponents() const {
+    ensureCopied();
     std::vector<T*> out;
     for (auto& c : components_)
         if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
@@ -186,6 +216,7 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
 
 template <class F> void GameObject::forEachInHierarchy(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeSelf_) return;
+    ensureCopied();
     f(*this);
     for (auto& c : children_)
         c->forEachInHierarchy(includeInactive, f);
@@ -193,6 +224,7 @@ template <class F> void GameObject::forEachInHierarchy(bool includeInactive, F&&
 
 template <class T>
 std::vector<T*> GameObject::getComponentsInDirectChildren(bool includeInactive) const {
+    ensureCopied();
     std::vector<T*> out;
     for (auto& c : children_) {
         if (!includeInactive && !c->activeSelf_) continue;

@@ -50,11 +50,13 @@ void ReadContext::resolveRef(const Json& value, std::function<std::string(GameOb
 
 GameObject* CloneContext::mapObject(GameObject* o) const {
     if (!o) return nullptr;
+    if (seen) seen->push_back({copying, o, false});
     auto it = objects.find(o);
     return it == objects.end() ? o : it->second;
 }
 Component* CloneContext::mapComponent(Component* c) const {
     if (!c) return nullptr;
+    if (seen) seen->push_back({copying, &c->object(), true});
     auto it = components.find(c);
     return it == components.end() ? c : it->second;
 }

@@ -110,6 +110,18 @@ public:
     Component* mapComponent(Component* c) const;
     std::unordered_map<const GameObject*, GameObject*> objects;
     std::unordered_map<const Component*, Component*> components;
+
+    /// A reference met while copying: from an object of the source tree to a target.
+    struct Seen {
+        const GameObject* from;
+        const GameObject* to;
+        bool component; // the target is a component of `to`
+    };
+    /// When set, every reference mapped is recorded here (the scene's copy plan).
+    std::vector<Seen>* seen = nullptr;
+    const GameObject* copying = nullptr; // the source object whose fields are being copied
+    /// Scene loads: parts of the prototype planned as copies on demand stay placeholders.
+    bool deferPlanned = false;
 };
 
 /// What a JSON value of a reference field shows for a target: its object id, or null.

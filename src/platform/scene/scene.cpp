@@ -22,6 +22,7 @@ std::unique_ptr<GameObject> Scene::createDetached(std::string name) {
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
+    if (parent) parent->ensureCopied(); // its copied children come first
     auto obj = createDetached(std::move(name));
     GameObject& ref = *obj;
     ref.parent_ = parent;
@@ -42,7 +43,18 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
     dst->localRotation_ = src.localRotation_;
     dst->localScale_ = src.localScale_;
     dst->keep_ = src.keep_;
+    // a placeholder copies as a placeholder of the same prototype (one that nothing refers
+    // to needs no place in the map: the list's levels, hundreds of them)
+    if (ctx.deferPlanned && src.copyOnDemand_) {
+        dst->pending_ = &src;
+        if (!src.copyUnnamed_) ctx.objects[&src] = dst.get();
+        return dst;
+    }
     ctx.objects[&src] = dst.get();
+    if (src.pending_) {
+        dst->pending_ = src.pending_;
+        return dst;
+    }
     for (auto& c : src.components_) {
         if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
         auto copy = c->type_->create();
@@ -63,7 +75,9 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
 }
 
 void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx) {
+    if (dst.pending_) return; // a placeholder: its fields are copied with its components
     // dst's components are src's copied ones, in the same order (see cloneTree)
+    ctx.copying = &src;
     std::size_t k = 0;
     for (auto& c : src.components_) {
         if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
@@ -80,6 +94,7 @@ void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext&
 
 void Scene::countTree(const GameObject& o, std::size_t& objects, std::size_t& components) {
     ++objects;
+    if (o.copyOnDemand_) return; // a placeholder: one object, nothing below it yet
     components += o.components_.size();
     for (auto& c : o.children_)
         countTree(*c, objects, components);
@@ -95,6 +110,7 @@ std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& source) {
 
 GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
                                std::optional<Vec3> position, std::optional<Quat> rotation) {
+    if (parent) parent->ensureCopied(); // its copied children come first
     auto copy = cloneDetached(source);
     GameObject& ref = *copy;
     ref.parent_ = parent;
@@ -106,6 +122,93 @@ GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
     if (rotation) ref.setRotation(*rotation);
     attach(ref);
     return ref;
+}
+
+// ============================================================================
+// [SECTION] Copies on demand
+// ============================================================================
+// A scene load copies a sealed inactive subtree of the prototype as a placeholder: one
+// object with the prototype's name, activity and placement. Sealed: no reference from the
+// rest of the scene reaches inside it (a reference to its root is fine: the placeholder is
+// that object) and none from inside it reaches the rest of the scene (templates are not
+// the scene). Its copy then needs nothing of the load's mapping, so it can be made later,
+// from the prototype alone, and reads the same as if it had been made with the load.
+
+void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
+    // the subtree each prototype object belongs to: its first inactive ancestor-or-self
+    std::unordered_map<const GameObject*, const GameObject*> part;
+    std::vector<GameObject*> candidates;
+    std::function<void(GameObject&, const GameObject*)> walk = [&](GameObject& o,
+                                                                   const GameObject* in) {
+        if (!in && !o.activeSelf_ && (!o.children_.empty() || !o.components_.empty())) {
+            in = &o;
+            candidates.push_back(&o);
+        }
+        part[&o] = in;
+        for (auto& c : o.children_)
+            walk(*c, in);
+    };
+    for (auto& r : roots)
+        walk(*r, nullptr);
+    // every reference of the prototype, met by copying it once into a throwaway tree
+    std::vector<CloneContext::Seen> seen;
+    {
+        CloneContext ctx;
+        ctx.registry = &engine_.registry();
+        ctx.seen = &seen;
+        std::vector<std::unique_ptr<GameObject>> scratch;
+        for (auto& r : roots)
+            scratch.push_back(cloneTree(*r, ctx));
+        for (std::size_t i = 0; i < roots.size(); ++i)
+            copyFieldsTree(*roots[i], *scratch[i], ctx);
+    }
+    std::unordered_map<const GameObject*, bool> open;  // a reference crosses its border
+    std::unordered_map<const GameObject*, bool> named; // something refers to its root
+    for (const auto& ref : seen) {
+        named[ref.to] = true;
+        auto to = part.find(ref.to);
+        if (to == part.end()) continue; // outside the scene: a template
+        const GameObject* from = ref.from ? part.at(ref.from) : nullptr;
+        if (to->second && to->second != from && (ref.to != to->second || ref.component))
+            open[to->second] = true;
+        if (from && from != to->second) open[from] = true;
+    }
+    for (GameObject* c : candidates) {
+        c->copyOnDemand_ = !open.count(c);
+        c->copyUnnamed_ = c->copyOnDemand_ && !named.count(c);
+    }
+    for (auto& r : roots)
+        r->copyPlanned_ = true;
+}
+
+void Scene::copyPending(GameObject& placeholder) {
+    const GameObject& proto = *placeholder.pending_;
+    placeholder.pending_ = nullptr;
+    CloneContext ctx;
+    ctx.registry = &engine_.registry();
+    ctx.objects[&proto] = &placeholder; // references to the root are to the placeholder
+    for (auto& c : proto.components_) {
+        if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
+        auto copy = c->type_->create();
+        copy->object_ = &placeholder;
+        copy->type_ = c->type_;
+        copy->hooks_ = c->hooks_;
+        copy->enabled_ = c->enabled_;
+        ctx.components[c.get()] = copy.get();
+        placeholder.components_.push_back(std::move(copy));
+    }
+    const std::size_t first = placeholder.children_.size();
+    for (auto& ch : proto.children_) {
+        if (ch->destroyRequested_) continue;
+        auto childCopy = cloneTree(*ch, ctx);
+        childCopy->parent_ = &placeholder;
+        placeholder.children_.push_back(std::move(childCopy));
+    }
+    copyFieldsTree(proto, placeholder, ctx);
+    if (!placeholder.inScene_) return;
+    for (std::size_t i = first; i < placeholder.children_.size(); ++i)
+        enterScene(*placeholder.children_[i]);
+    // the caller activates or walks it next: created() hooks follow from there
 }
 
 void Scene::enterScene(GameObject& o) {
@@ -163,6 +266,7 @@ GameObject* Scene::findByPath(std::string_view path) const {
                 break;
             }
         if (!found) return nullptr;
+        found->ensureCopied(); // what a path names is there in full
         level = &found->children_;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
@@ -172,6 +276,7 @@ GameObject* Scene::findByPath(std::string_view path) const {
 void Scene::forEach(const std::function<void(GameObject&)>& f, bool includeInactive) const {
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!includeInactive && !o.activeSelf_) return;
+        o.ensureCopied(); // a walk of inactive objects sees a placeholder's contents
         f(o);
         for (std::size_t i = 0; i < o.children_.size(); ++i)
             walk(*o.children_[i]);
@@ -309,8 +414,11 @@ void Scene::requestDestroy(GameObject& o) {
 
 void Scene::markLeaving(GameObject& g) {
     g.destroyRequested_ = true;
-    for (auto& s : engine_.systems())
-        s->objectLeaving(g);
+    // a placeholder never had components in the scene: no system knows it (and asking
+    // would copy it only to throw it away)
+    if (!g.pending_)
+        for (auto& s : engine_.systems())
+            s->objectLeaving(g);
     for (auto& c : g.children_)
         markLeaving(*c);
 }
@@ -423,8 +531,10 @@ void Scene::replaceWith(std::string name, const std::vector<std::unique_ptr<Game
     // copy every root first, then activate, so created() hooks see the whole scene
     // one context for all roots: references between roots are mapped too
     std::size_t first = roots_.size();
+    if (!roots.empty() && !roots.front()->copyPlanned_) planCopies(roots);
     CloneContext ctx;
     ctx.registry = &engine_.registry();
+    ctx.deferPlanned = true;
     // sized once: a level list of hundreds of objects would otherwise rehash many times
     std::size_t objects = 0, components = 0;
     for (auto& proto : roots)

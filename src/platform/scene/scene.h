@@ -69,7 +69,9 @@ public:
     void runLateHooks();
     /// Deletes everything whose destruction was requested; true if anything was deleted.
     bool processDestructions();
-    /// Replaces the scene by copies of `roots` (prototypes); kept objects stay.
+    /// Replaces the scene by copies of `roots` (prototypes); kept objects stay. Sealed
+    /// inactive parts stay placeholders, copied on demand from `roots`, which must outlive
+    /// the loaded scene (Content's prototypes do). See "Copies on demand" in game_object.h.
     void replaceWith(std::string name, const std::vector<std::unique_ptr<GameObject>>& roots);
     /// Destroys every object now, kept ones too (engine shutdown).
     void clearAll();
@@ -81,10 +83,15 @@ public:
     std::vector<std::unique_ptr<GameObject>>& roots() { return roots_; }
     /// Calls created() on components of active objects of this subtree not yet created.
     void runCreatedHooks(GameObject& subtree);
+    /// Copies a placeholder's components and children from its prototype (no hooks).
+    void copyPending(GameObject& placeholder);
 
 private:
     std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneContext& ctx);
     void copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext& ctx);
+    /// Marks which inactive parts of a scene prototype may stay placeholders (once per
+    /// prototype: it copies the prototype once to see its references).
+    void planCopies(const std::vector<std::unique_ptr<GameObject>>& roots);
     static void countTree(const GameObject& o, std::size_t& objects, std::size_t& components);
     void markLeaving(GameObject& g); // destruction requested: systems let go, children too
     void markDead(GameObject& g);    // ids forgotten, handles read empty, children too

@@ -150,8 +150,7 @@ TEST(RatingPanel, TheCloseButtonKeepsClearOfTheTitle) {
     g.settings().setInt("currentLevel", 1); // the clean level: its win asks for a rating
     g.start();
     g.step();
-    g.run("call " + authoredGameManager()["Levels"][1].get<std::string>().insert(0, "/") +
-          " CleanMobile Win");
+    g.run("call /" + authoredLevelList().at(1) + " CleanMobile Win");
     g.step(40);
     const std::string rating = "/" + authoredGameManager()["rating"].get<std::string>();
     const auto title = g.run("screen " + rating + "/Card/Title");

@@ -37,7 +37,11 @@ public:
     /// A planning game on the basket level with `variant` chosen by its level key: a shell
     /// whose list holds the basket alone, which reloads quickly.
     static std::unique_ptr<GameSession> session(int variant, const OneLevelContent& content) {
-        auto game = std::make_unique<GameSession>(content.options());
+        return session(variant, content.options());
+    }
+    /// The same, with options of the caller's (a screen size) on that shell's content.
+    static std::unique_ptr<GameSession> session(int variant, EngineOptions options) {
+        auto game = std::make_unique<GameSession>(std::move(options));
         game->settings().setInt("BasketLevel", variant);
         game->start();
         game->step(2, kDt);
