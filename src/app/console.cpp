@@ -562,16 +562,15 @@ void Console::setField(const Args& a, Json& ok) {
             errors.push_back({"console", at, e});
     });
     void* self = c.type().self(&c);
-    const Json before = f->write(self, engine_.registry());
-    const Json wanted = f->readDetached(self, value, ctx, engine_.registry());
+    f->readDetached(self, value, ctx, engine_.registry());
     if (!errors.empty()) fail(errors.front().message);
     f->read(self, value, ctx);
     if (!errors.empty()) fail(errors.front().message); // checked above; kept as a guard
-    const Json now = f->write(self, engine_.registry());
-    // a setter may refuse a value (a negative friction) or adjust it (a clamp)
-    if (now != wanted && now == before)
+    // a setter may refuse a value (a negative friction) or adjust it (a clamp): the answer
+    // shows what the field holds now
+    if (ctx.refused())
         fail(c.type().name + "." + f->name + " refused the value and kept its own (see the log)");
-    ok["value"] = now;
+    ok["value"] = f->write(self, engine_.registry());
 }
 
 void Console::settingsSet(const Args& a) {

@@ -78,22 +78,28 @@ void Shape2D::setOffset(Vec2 offset) {
     geometryChanged();
 }
 
-void Shape2D::setDensity(float density) {
-    if (density == density_ || !acceptMaterial(*this, density, "density")) return;
+bool Shape2D::setDensity(float density) {
+    if (!acceptMaterial(*this, density, "density")) return false;
+    if (density == density_) return true;
     density_ = density;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
+    return true;
 }
 
-void Shape2D::setFriction(float friction) {
-    if (friction == friction_ || !acceptMaterial(*this, friction, "friction")) return;
+bool Shape2D::setFriction(float friction) {
+    if (!acceptMaterial(*this, friction, "friction")) return false;
+    if (friction == friction_) return true;
     friction_ = friction;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
+    return true;
 }
 
-void Shape2D::setBounciness(float bounciness) {
-    if (bounciness == bounciness_ || !acceptMaterial(*this, bounciness, "bounciness")) return;
+bool Shape2D::setBounciness(float bounciness) {
+    if (!acceptMaterial(*this, bounciness, "bounciness")) return false;
+    if (bounciness == bounciness_) return true;
     bounciness_ = bounciness;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
+    return true;
 }
 
 void Shape2D::setTrigger(bool trigger) {

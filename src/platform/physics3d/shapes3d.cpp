@@ -45,16 +45,20 @@ void Shape3D::setCentre(Vec3 centre) {
     changed();
 }
 
-void Shape3D::setFriction(float friction) {
-    if (friction == friction_ || !acceptMaterial(*this, friction, "friction")) return;
+bool Shape3D::setFriction(float friction) {
+    if (!acceptMaterial(*this, friction, "friction")) return false;
+    if (friction == friction_) return true;
     friction_ = friction;
     changed();
+    return true;
 }
 
-void Shape3D::setBounciness(float bounciness) {
-    if (bounciness == bounciness_ || !acceptMaterial(*this, bounciness, "bounciness")) return;
+bool Shape3D::setBounciness(float bounciness) {
+    if (!acceptMaterial(*this, bounciness, "bounciness")) return false;
+    if (bounciness == bounciness_) return true;
     bounciness_ = bounciness;
     changed();
+    return true;
 }
 
 void Shape3D::setTrigger(bool trigger) {
