@@ -565,10 +565,8 @@ void Console::setField(const Args& a, Json& ok) {
     if (!errors.empty()) fail(errors.front().message);
     f->read(self, value, ctx);
     if (!errors.empty()) fail(errors.front().message); // checked above; kept as a guard
-    // a setter may refuse a value (a negative friction) or adjust it (a clamp): the answer
-    // shows what the field holds now
-    if (ctx.refused())
-        fail(c.type().name + "." + f->name + " refused the value and kept its own (see the log)");
+    // a value a field's rule refuses (a negative friction) failed above; a setter may still
+    // adjust a value (a clamp) or keep its own: the answer shows what the field holds now
     ok["value"] = f->write(self, engine_.registry());
 }
 

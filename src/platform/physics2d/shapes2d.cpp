@@ -89,28 +89,22 @@ void Shape2D::setOffset(Vec2 offset) {
     geometryChanged();
 }
 
-bool Shape2D::setDensity(float density) {
-    if (!acceptMaterial(*this, density, "density")) return false;
-    if (density == density_) return true;
+void Shape2D::setDensity(float density) {
+    if (density == density_ || !acceptMaterial(*this, density, "density")) return;
     density_ = density;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
-    return true;
 }
 
-bool Shape2D::setFriction(float friction) {
-    if (!acceptMaterial(*this, friction, "friction")) return false;
-    if (friction == friction_) return true;
+void Shape2D::setFriction(float friction) {
+    if (friction == friction_ || !acceptMaterial(*this, friction, "friction")) return;
     friction_ = friction;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
-    return true;
 }
 
-bool Shape2D::setBounciness(float bounciness) {
-    if (!acceptMaterial(*this, bounciness, "bounciness")) return false;
-    if (bounciness == bounciness_) return true;
+void Shape2D::setBounciness(float bounciness) {
+    if (bounciness == bounciness_ || !acceptMaterial(*this, bounciness, "bounciness")) return;
     bounciness_ = bounciness;
     if (p2d::World* w = world()) w->updateMaterial(*record_);
-    return true;
 }
 
 void Shape2D::setTrigger(bool trigger) {

@@ -51,15 +51,12 @@ public:
     void setOffset(Vec2 offset);
     /// Kilograms per square unit; gives the body its mass.
     float density() const { return density_; }
-    /// False when the value is refused (negative or not finite): the old one stays.
-    bool setDensity(float density);
+    void setDensity(float density);
     float friction() const { return friction_; }
-    /// False when the value is refused (negative or not finite): the old one stays.
-    bool setFriction(float friction);
+    void setFriction(float friction);
     /// Restitution: 0 = no bounce, 1 = keeps its speed.
     float bounciness() const { return bounciness_; }
-    /// False when the value is refused (negative or not finite): the old one stays.
-    bool setBounciness(float bounciness);
+    void setBounciness(float bounciness);
     /// A trigger reports overlaps and pushes nothing.
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger);

@@ -56,20 +56,16 @@ void Shape3D::setCentre(Vec3 centre) {
     changed();
 }
 
-bool Shape3D::setFriction(float friction) {
-    if (!acceptMaterial(*this, friction, "friction")) return false;
-    if (friction == friction_) return true;
+void Shape3D::setFriction(float friction) {
+    if (friction == friction_ || !acceptMaterial(*this, friction, "friction")) return;
     friction_ = friction;
     changed();
-    return true;
 }
 
-bool Shape3D::setBounciness(float bounciness) {
-    if (!acceptMaterial(*this, bounciness, "bounciness")) return false;
-    if (bounciness == bounciness_) return true;
+void Shape3D::setBounciness(float bounciness) {
+    if (bounciness == bounciness_ || !acceptMaterial(*this, bounciness, "bounciness")) return;
     bounciness_ = bounciness;
     changed();
-    return true;
 }
 
 void Shape3D::setTrigger(bool trigger) {

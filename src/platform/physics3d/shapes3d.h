@@ -38,12 +38,10 @@ public:
     Vec3 centre() const { return centre_; }
     void setCentre(Vec3 centre);
     float friction() const { return friction_; }
-    /// False when the value is refused (negative or not finite): the old one stays.
-    bool setFriction(float friction);
+    void setFriction(float friction);
     /// Restitution: 0 = no bounce, 1 = keeps its speed.
     float bounciness() const { return bounciness_; }
-    /// False when the value is refused (negative or not finite): the old one stays.
-    bool setBounciness(float bounciness);
+    void setBounciness(float bounciness);
     bool isTrigger() const { return trigger_; }
     void setTrigger(bool trigger);
 

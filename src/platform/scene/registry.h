@@ -75,10 +75,6 @@ public:
         errors_.push_back({file_, at, std::move(message)});
     }
     std::size_t errorCount() const { return errors_.size(); }
-    /// A setter refused a value read here and kept its own (it logged why): no content
-    /// error, since the object stays sound, but the console answers it as a failure.
-    void refuse() { refused_ = true; }
-    bool refused() const { return refused_; }
 
     /// RAII step into a key or index of the JSON path.
     class Step {
@@ -103,7 +99,6 @@ private:
     std::string path_;
     std::vector<ContentError>& errors_;
     RefResolver resolver_;
-    bool refused_ = false;
 };
 
 /// Copying fields from a source tree to its copy: references into the source tree are
@@ -218,12 +213,8 @@ public:
         return field(std::move(name), member, false);
     }
     /// An authored value behind a getter and a setter (for values whose change has effects).
-    /// A setter that may refuse a value (and keep its own) returns false then: the read
-    /// notes the refusal (`ReadContext::refused`), so the console can answer it as one.
-    template <class F, class R>
-    Describe& property(std::string name, F (T::*getter)() const, R (T::*setter)(F)) {
-        static_assert(std::is_void_v<R> || std::is_same_v<R, bool>,
-                      "a property setter returns nothing, or whether it took the value");
+    template <class F>
+    Describe& property(std::string name, F (T::*getter)() const, void (T::*setter)(F)) {
         FieldInfo f;
         f.name = std::move(name);
         f.expected = FieldTraits<F>::expected;
@@ -231,11 +222,7 @@ public:
             auto* t = static_cast<T*>(self);
             F v = (t->*getter)();
             FieldTraits<F>::read(j, v, ctx);
-            if constexpr (std::is_same_v<R, bool>) {
-                if (!(t->*setter)(v)) ctx.refuse();
-            } else {
-                (t->*setter)(v);
-            }
+            (t->*setter)(v);
         };
         f.write = [getter](const void* self, const Registry& r) {
             return FieldTraits<F>::write((static_cast<const T*>(self)->*getter)(), r);
