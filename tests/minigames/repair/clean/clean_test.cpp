@@ -174,6 +174,14 @@ struct Rubbing : CleanLevel {
                     return variant(name) + "/" + child["name"].get<std::string>();
         return "";
     }
+    /// A tool of the tray other than `tool` ("" when there is none).
+    std::string otherTool(const std::string& tool) {
+        std::string other;
+        const Json tray = g().fields(level + "/UI/Tray", "CleaningTools");
+        for (const auto& t : tray["tools"])
+            if (t["name"] != tool) other = t["name"];
+        return other;
+    }
     float dirt(const std::string& spot) {
         return g().fields(spot, "DirtSpot")["dirt"].get<float>();
     }
@@ -190,10 +198,7 @@ TEST(CleanRubbing, OnlyTheRightToolLiftsDirtAndAWrongOneHints) {
     const std::string layer = r.firstLayer();
     const std::string spot = layer + "/Spot1";
     const std::string right = r.g().fields(layer, "DirtLayer")["tool"];
-    std::string wrong;
-    const Json tools = r.g().fields(r.level + "/UI/Tray", "CleaningTools")["tools"];
-    for (const auto& t : tools)
-        if (t["name"] != right) wrong = t["name"];
+    const std::string wrong = r.otherTool(right);
     ASSERT_FALSE(wrong.empty());
 
     r.g().run("tap " + r.toolButton(wrong));
@@ -218,10 +223,7 @@ TEST(CleanRubbing, AWrongToolIsAnsweredAtOnceWhereTheFingerIs) {
     const std::string layer = r.firstLayer();
     const std::string spot = layer + "/Spot1";
     const std::string right = r.g().fields(layer, "DirtLayer")["tool"];
-    std::string wrong;
-    const Json tools = r.g().fields(r.level + "/UI/Tray", "CleaningTools")["tools"];
-    for (const auto& t : tools)
-        if (t["name"] != right) wrong = t["name"];
+    const std::string wrong = r.otherTool(right);
     auto [x, y] = r.g().screenPoint(spot);
     // one short rub, then the finger holds still on the dirt: how the tool in the hand and
     // the right tool's button move meanwhile
