@@ -79,6 +79,12 @@ public:
         if (waiting_) return placeChild(i);
         return i < children_.size() ? children_[i].get() : nullptr;
     }
+    /// Walks of active objects: the children made so far, in child order. The ones that
+    /// wait are inactive and hold nothing, so such a walk passes them by unmade.
+    std::size_t madeChildCount() const { return children_.size(); }
+    GameObject* madeChild(std::size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
     /// The first direct child with this name, or nullptr (made alone when it waits).
     GameObject* findChild(std::string_view name) const;
     /// Position among the parent's children (or among the scene's roots).
