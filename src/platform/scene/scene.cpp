@@ -173,10 +173,11 @@ void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
     std::unordered_map<const GameObject*, bool> open;  // a reference crosses its border
     std::unordered_map<const GameObject*, bool> named; // something refers to its root
     for (const auto& ref : seen) {
-        named[ref.to] = true;
         auto to = part.find(ref.to);
         if (to == part.end()) continue; // outside the scene: a template
         const GameObject* from = ref.from ? part.at(ref.from) : nullptr;
+        // one from inside its own part is mapped when the part is copied, not by the load
+        if (from != to->second) named[ref.to] = true;
         if (to->second && to->second != from && (ref.to != to->second || ref.component))
             open[to->second] = true;
         if (from && from != to->second) open[from] = true;

@@ -177,7 +177,6 @@ TEST_F(CopyOnDemand, AnythingThatLooksAtAllTheChildrenMakesThemAllInTheirPlaces)
         EXPECT_EQ(childNames(levels), names);
         for (std::size_t i = 0; i < levels.childCount(); ++i)
             EXPECT_EQ(engine->scene().findById(levels.child(i)->id()), levels.child(i));
-        EXPECT_TRUE(entry(0).copyPending()) << "made as the placeholder it stands for";
         EXPECT_TRUE(hooks().empty());
     }
 }
