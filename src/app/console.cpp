@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/content/content.h"
+#include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_system.h"
@@ -540,12 +541,10 @@ void Console::setField(const Args& a, Json& ok) {
     const FieldInfo* f = c.type().field(a[2]);
     if (!f) fail(c.type().name + " has no field " + shownArg(a[2]));
     if (!f->readDetached) fail(c.type().name + "." + f->name + " cannot be set from the console");
-    Json value;
-    try {
-        value = Json::parse(a.rest(3));
-    } catch (const Json::exception&) { // parse errors, and numbers past a double (1e400)
-        fail("the value is not valid JSON: " + shownArg(a.rest(3)));
-    }
+    JsonReadError bad;
+    std::optional<Json> read = readJsonText(a.rest(3), &bad);
+    if (!read) fail("the value " + shownArg(a.rest(3)) + " is " + bad.message);
+    const Json value = std::move(*read);
     std::vector<ContentError> errors;
     ReadContext ctx(&engine_, "console", errors);
     // references resolve at once, while the detached value they assign to still exists
@@ -557,21 +556,18 @@ void Console::setField(const Args& a, Json& ok) {
         else if (v.is_string())
             t = engine_.scene().findByPath(v.get<std::string>());
         if (!t)
-            errors.push_back({"console", at, "no object " + shownArg(v.dump())});
+            errors.push_back({"console", at, "no object " + jsonPrefix(v)});
         else if (std::string e = assign(t); !e.empty())
             errors.push_back({"console", at, e});
     });
     void* self = c.type().self(&c);
-    const Json before = f->write(self, engine_.registry());
-    const Json wanted = f->readDetached(self, value, ctx, engine_.registry());
+    f->readDetached(self, value, ctx, engine_.registry());
     if (!errors.empty()) fail(errors.front().message);
     f->read(self, value, ctx);
     if (!errors.empty()) fail(errors.front().message); // checked above; kept as a guard
-    const Json now = f->write(self, engine_.registry());
-    // a setter may refuse a value (a negative friction) or adjust it (a clamp)
-    if (now != wanted && now == before)
-        fail(c.type().name + "." + f->name + " refused the value and kept its own (see the log)");
-    ok["value"] = now;
+    // a value a field's rule refuses (a negative friction) failed above; a setter may still
+    // adjust a value (a clamp) or keep its own: the answer shows what the field holds now
+    ok["value"] = f->write(self, engine_.registry());
 }
 
 void Console::settingsSet(const Args& a) {

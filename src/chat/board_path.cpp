@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/stored_keys.h"
 #include "platform/anim/state_animator.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -13,7 +14,7 @@ namespace pp {
 
 void BoardPath::started() {
     const bool win = engine().processValue<BoardPathState>().win;
-    const int stored = std::max(0, engine().settings().getInt("messengerLevel"));
+    const int stored = std::max(0, engine().settings().getInt(keys::messengerLevel));
     current = win ? stored - 1 : stored;
     for (std::size_t i = 0; i < object().childCount(); ++i) {
         GameObject& point = *object().child(i);

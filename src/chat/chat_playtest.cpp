@@ -2,6 +2,7 @@
 
 #include "core/game_manager.h"
 #include "core/language.h"
+#include "core/stored_keys.h"
 #include "platform/content/content.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -28,7 +29,7 @@ std::string showChatLevel(Engine& engine) {
     if (!gm) return "the start scene has no GameManager";
     if (const int listed = listedChatLevel(*gm); listed >= 0) {
         if (gm->currentLevel == listed) return {};
-        engine.settings().setInt("currentLevel", listed);
+        engine.settings().setInt(keys::currentLevel, listed);
         if (!engine.loadStartScene()) return "the start scene could not be loaded again";
         return {};
     }
@@ -65,9 +66,9 @@ std::string openChatPlaytest(Engine& engine, const ChatPlaytest& request) {
     ChatPlaytest& value = engine.processValue<ChatPlaytest>();
     value = request;
     value.on = true;
-    engine.settings().setString("Language", request.lang);
+    engine.settings().setString(keys::language, request.lang);
     // the language is chosen: the first-start rule must not replace it by the device's
-    engine.settings().setInt("LanguageSettings", 1);
+    engine.settings().setInt(keys::languageSettings, 1);
     return showChatLevel(engine);
 }
 

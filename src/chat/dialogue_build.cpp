@@ -6,6 +6,7 @@
 #include "chat/dialogue_graph.h"
 #include "chat/dialogue_tools.h"
 #include "core/language.h"
+#include "platform/content/json_read.h"
 
 namespace pp {
 
@@ -35,12 +36,10 @@ std::optional<json> read(const fs::path& file, const std::string& shown,
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    try {
-        return json::parse(ss.str());
-    } catch (const json::parse_error& e) {
-        errors.push_back(shown + ": not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    JsonReadError error;
+    if (auto j = readJsonText(ss.str(), &error)) return j;
+    errors.push_back(shown + ": at " + error.jsonPath + ": " + error.message);
+    return std::nullopt;
 }
 
 int photoCount(const fs::path& contentDir) {

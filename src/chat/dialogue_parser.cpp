@@ -99,16 +99,16 @@ void DialogueParser::started() {
     Engine& e = engine();
     Settings& store = e.settings();
     const ChatPlaytest& playtest = e.processValue<ChatPlaytest>();
-    registerSkipKey(e, "messengerLevel");
+    registerSkipKey(e, std::string(keys::messengerLevel));
 
-    level = std::max(0, store.getInt("messengerLevel"));
+    level = std::max(0, store.getInt(keys::messengerLevel));
     if (level >= int(dialogues.size())) {
         level = 0;
-        store.setInt("messengerLevel", 0);
+        store.setInt(keys::messengerLevel, 0);
     }
     std::string name = dialogues.empty() ? std::string() : dialogues[std::size_t(level)];
     // the stored value reaches a file path only as one of the sixteen codes
-    language = std::string(safeLanguageCode(store.getString("Language")));
+    language = std::string(safeLanguageCode(store.getString(keys::language)));
     if (playtest.on) {
         name = playtest.name;
         language = std::string(safeLanguageCode(playtest.lang));
@@ -328,7 +328,7 @@ Sequence DialogueParser::winSequence() {
     OutcomeSteps steps;
     steps.prelude = [this, &e] {
         e.services().haptics->success();
-        e.settings().setInt("messengerLevel", level + 1);
+        e.settings().setInt(keys::messengerLevel, saturatingAdd(level, 1));
         if (auto* gm = GameManager::live(e)) gm->Win();
     };
     steps.firstWait = 2;
@@ -337,18 +337,18 @@ Sequence DialogueParser::winSequence() {
     steps.closing = [this, &e] {
         if (auto* gm = GameManager::live(e)) gm->playConfetti();
         Settings& store = e.settings();
-        if (store.getInt("messengerLevel") < rules::kChatSeriesLength) {
+        if (store.getInt(keys::messengerLevel) < rules::kChatSeriesLength) {
             if (winLoosePanel) winLoosePanel->setActive(true);
             e.processValue<BoardPathState>().win = true;
             if (winLooseText) winLooseText->text = "You Win";
             if (winB) winB->setActive(true);
-            startFollowerChange(*this, 10);
-        } else if (store.getInt("chatMaster") != 1) {
+            startFollowerChange(*this, rules::kFollowersForWin);
+        } else if (store.getInt(keys::chatMaster) != 1) {
             if (chatMasterPanel) chatMasterPanel->setActive(true);
-            store.setInt("chatMaster", 1);
+            store.setInt(keys::chatMaster, 1);
         } else {
             if (classicWinPanel) classicWinPanel->setActive(true);
-            startFollowerChange(*this, 10);
+            startFollowerChange(*this, rules::kFollowersForWin);
         }
     };
     co_await outcomeSequence(e, std::move(steps));
@@ -363,13 +363,13 @@ Sequence DialogueParser::lostSequence() {
     steps.extraWait = true;
     steps.closing = [this] {
         if (loosePanel) loosePanel->setActive(true);
-        startFollowerChange(*this, -10);
+        startFollowerChange(*this, rules::kFollowersForLoss);
     };
     co_await outcomeSequence(e, std::move(steps));
 }
 
 void DialogueParser::tryAgain() {
-    engine().settings().setInt("messengerLevel", level);
+    engine().settings().setInt(keys::messengerLevel, level);
     if (auto* gm = GameManager::live(engine())) gm->TryAgain();
 }
 

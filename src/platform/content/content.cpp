@@ -6,11 +6,15 @@
 //                      column in errors, and the validator
 #include "platform/content/content.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
+#include "platform/render/sprite_check.h"
 #include "platform/scene/field_traits.h"
 
 namespace pp {
@@ -188,7 +192,7 @@ private:
     void readTransform(const Json& j, GameObject& o, ReadContext& ctx);
     void readComponents(const Json& j, GameObject& o, ReadContext& ctx);
     void readComponentFields(const Json& j, Component& c, ReadContext& ctx);
-    void dropPendingOf(const GameObject& removed); // and its origins
+    void dropPendingOf(const GameObject& removed); // and the origins of its components
     void dropPendingOf(const Component& removed);
 
     Engine& engine_;
@@ -205,8 +209,8 @@ private:
 
 public:
     std::vector<std::unique_ptr<ReadContext>>& contexts() { return contexts_; }
-    /// Filled, when given, with the roots of includes without overrides.
-    IncludeOrigins* origins = nullptr;
+    /// Filled, when given, with where each component's values were authored.
+    ComponentOrigins* origins = nullptr;
 };
 
 std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
@@ -237,6 +241,16 @@ std::unique_ptr<GameObject> Loader::entry(const Json& j, ReadContext& ctx,
     return standIn;
 }
 
+// An object's name: "/" would make its paths name other objects.
+void readObjectName(const Json& j, std::string& name, ReadContext& ctx) {
+    std::string n = name;
+    FieldTraits<std::string>::read(j, n, ctx);
+    if (n.find('/') != std::string::npos)
+        return ctx.error("the name \"" + textPrefix(n) +
+                         "\" holds \"/\", which separates the names of an object path");
+    name = std::move(n);
+}
+
 constexpr std::string_view kObjectKeys[] = {"name",       "tag",      "layer", "active",
                                             "position",   "rotation", "scale", "keepAcrossLoads",
                                             "components", "children"};
@@ -253,7 +267,7 @@ std::unique_ptr<GameObject> Loader::object(const Json& j, ReadContext& ctx,
     std::string name = "GameObject";
     if (auto n = j.find("name"); n != j.end()) {
         ReadContext::Step s(ctx, "name");
-        FieldTraits<std::string>::read(*n, name, ctx);
+        readObjectName(*n, name, ctx);
     }
     auto obj = engine_.scene().createDetached(name);
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -426,15 +440,13 @@ std::unique_ptr<GameObject> Loader::include(const Json& j, ReadContext& ctx,
     if (auto n = j.find("name"); n != j.end()) {
         ReadContext::Step s(ctx, "name");
         std::string name = root->name();
-        FieldTraits<std::string>::read(*n, name, ctx);
+        readObjectName(*n, name, ctx);
         root->setName(name);
     }
     readOwnKeys(j, *root, ctx);
     if (auto o = j.find("overrides"); o != j.end()) {
         ReadContext::Step s(ctx, "overrides");
         applyOverrides(*o, *root, path, ctx);
-    } else if (origins) {
-        (*origins)[root.get()] = {path, scope->fileNames[0]};
     }
     return root;
 }
@@ -493,11 +505,6 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
         targets.push_back({&it.key(), &*it, o});
     }
 
-    // a varied object is no longer as its file has it, nor is an include around it
-    if (origins)
-        for (const Target& t : targets)
-            for (GameObject* o = t.object; o; o = o == &root ? nullptr : o->parent())
-                origins->erase(o);
     std::vector<Component*> removeComponents;
     for (const Target& t : targets) {
         if (t.value->is_null()) continue;
@@ -505,7 +512,7 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
         if (auto n = t.value->find("name"); n != t.value->end()) {
             ReadContext::Step sn(ctx, "name");
             std::string name = t.object->name();
-            FieldTraits<std::string>::read(*n, name, ctx);
+            readObjectName(*n, name, ctx);
             t.object->setName(name);
         }
         readOwnKeys(*t.value, *t.object, ctx);
@@ -532,8 +539,15 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
                 removeComponents.push_back(c);
             else if (!it->is_object())
                 expectError(ctx, "an object of " + it.key() + " fields, or null to remove it", *it);
-            else
+            else {
                 readComponentFields(*it, *c, ctx);
+                if (origins) { // the values it sets are held here now
+                    ComponentOrigin& origin = (*origins)[c];
+                    origin.override = {ctx.file(), ctx.path()};
+                    for (auto f = it->begin(); f != it->end(); ++f)
+                        origin.fieldAt[f.key()] = {ctx.file(), ctx.path() + "/" + f.key()};
+                }
+            }
         }
     }
     for (Component* c : removeComponents) {
@@ -559,10 +573,10 @@ void Loader::applyOverrides(const Json& overrides, GameObject& root, const std::
 
 void Loader::dropPendingOf(const Component& removed) {
     std::erase_if(pending_, [&](const PendingRef& p) { return p.owner == &removed; });
+    if (origins) origins->erase(&removed);
 }
 
 void Loader::dropPendingOf(const GameObject& removed) {
-    if (origins) origins->erase(&removed);
     for (std::size_t i = 0; i < removed.componentCount(); ++i)
         dropPendingOf(*removed.component(i));
     for (std::size_t i = 0; i < removed.childCount(); ++i)
@@ -578,9 +592,11 @@ void Loader::readTransform(const Json& j, GameObject& o, ReadContext& ctx) {
     }
     if (auto r = j.find("rotation"); r != j.end()) {
         ReadContext::Step s(ctx, "rotation");
-        if (r->is_number())
-            o.setLocalRotation(Quat::fromZDegrees(r->get<float>()));
-        else if (r->is_array() && r->size() == 3) {
+        if (r->is_number()) {
+            float z = 0;
+            FieldTraits<float>::read(*r, z, ctx);
+            o.setLocalRotation(Quat::fromZDegrees(z));
+        } else if (r->is_array() && r->size() == 3) {
             Vec3 e;
             FieldTraits<Vec3>::read(*r, e, ctx);
             o.setLocalEulerAngles(e);
@@ -590,7 +606,8 @@ void Loader::readTransform(const Json& j, GameObject& o, ReadContext& ctx) {
     if (auto sc = j.find("scale"); sc != j.end()) {
         ReadContext::Step s(ctx, "scale");
         if (sc->is_number()) {
-            float f = sc->get<float>();
+            float f = 1;
+            FieldTraits<float>::read(*sc, f, ctx);
             o.setLocalScale({f, f, f});
         } else if (sc->is_array() && sc->size() == 2) {
             Vec2 v;
@@ -626,6 +643,13 @@ void Loader::readComponents(const Json& j, GameObject& o, ReadContext& ctx) {
         }
         auto comp = type->create();
         Component& c = o.addComponent(std::move(comp), *type);
+        if (origins) {
+            ComponentOrigin& origin = (*origins)[&c];
+            origin = {};
+            origin.entry = {ctx.file(), ctx.path()};
+            for (auto it = cj.begin(); it != cj.end(); ++it)
+                origin.keys.push_back(it.key());
+        }
         readComponentFields(cj, c, ctx);
     }
 }
@@ -674,35 +698,25 @@ std::optional<Json> Content::readJson(const std::string& relativePath,
              "the file is missing or cannot be read (looked in " + dir_.string() + ")"});
         return std::nullopt;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        std::size_t byte = e.byte > 0 ? e.byte - 1 : 0;
-        int line = 1, col = 1;
-        for (std::size_t i = 0; i < byte && i < text.size(); ++i) {
-            if (text[i] == '\n') {
-                ++line;
-                col = 1;
-            } else {
-                ++col;
-            }
-        }
-        std::string what = e.what();
-        if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
+    std::error_code ec;
+    if (auto size = fs::file_size(dir_ / relativePath, ec); !ec && size > kMaxContentFileBytes) {
         errors.push_back({relativePath, "/",
-                          "not valid JSON at line " + std::to_string(line) + ", column " +
-                              std::to_string(col) + ": " + what});
+                          "the file holds " + std::to_string(size) + " bytes, more than the " +
+                              std::to_string(kMaxContentFileBytes) + " a content file may"});
         return std::nullopt;
     }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    JsonReadError error;
+    if (auto j = readJsonText(ss.str(), &error)) return j;
+    errors.push_back({relativePath, error.jsonPath, error.message});
+    return std::nullopt;
 }
 
 std::unique_ptr<ScenePrototype> Content::parseScene(const std::string& name, const Json& j,
                                                     const std::string& file,
                                                     std::vector<ContentError>& errors,
-                                                    IncludeOrigins* origins) {
+                                                    ComponentOrigins* origins) {
     std::size_t before = errors.size();
     Loader loader(engine_, *this, errors);
     loader.origins = origins;
@@ -765,7 +779,7 @@ std::unique_ptr<GameObject> Content::parseObjectFile(const std::string& relative
 
 std::unique_ptr<GameObject> Content::parseObject(const std::string& relativePath,
                                                  std::vector<ContentError>& errors,
-                                                 IncludeOrigins* origins) {
+                                                 ComponentOrigins* origins) {
     std::size_t before = errors.size();
     auto j = readJson(relativePath, errors);
     if (!j) return nullptr;
@@ -853,15 +867,78 @@ void* Content::loadAsset(const std::string& pathIn, const TypeInfo& type, std::t
     return slot.value.get();
 }
 
+namespace {
+
+// The field a rule's problem is about, when the component has it: rules name it first in
+// quotes ("\"pattern\" lists no pattern") or as a leading word with an index ("pattern 2
+// ...", "\"Levels\" entry 3 ..."); the index, when given, is kept as a JSON path step.
+struct NamedField {
+    std::string name;
+    std::string indexStep; // "/3", or ""
+};
+NamedField fieldNamedBy(std::string_view problem, const TypeInfo& type,
+                        const std::vector<std::string>& present) {
+    std::size_t best = std::string_view::npos;
+    NamedField out;
+    for (const FieldInfo& f : type.fields) {
+        if (std::find(present.begin(), present.end(), f.name) == present.end()) continue;
+        for (bool quoted : {true, false}) {
+            const std::string word = quoted ? "\"" + f.name + "\"" : f.name + " ";
+            const std::size_t at =
+                quoted ? problem.find(word) : (problem.starts_with(word) ? 0 : std::string::npos);
+            if (at == std::string_view::npos || at >= best) continue;
+            std::size_t i = at + word.size();
+            if (quoted && problem.substr(i).starts_with(" entry")) i += 6;
+            while (i < problem.size() && problem[i] == ' ')
+                ++i;
+            std::size_t end = i;
+            while (end < problem.size() && std::isdigit(static_cast<unsigned char>(problem[end])))
+                ++end;
+            best = at;
+            out.name = f.name;
+            const bool index = end > i && (end == problem.size() ||
+                                           !std::isalnum(static_cast<unsigned char>(problem[end])));
+            out.indexStep = index ? "/" + std::string(problem.substr(i, end - i)) : "";
+        }
+    }
+    return out;
+}
+
+// Where a problem of a component's rule is reported: at the value it names, in the file
+// that holds it (an override of a varied include, or the component's own entry); else at
+// the override that varied the component, or at its entry.
+ContentError ruleError(const ComponentOrigin& origin, const TypeInfo& type, std::string problem) {
+    std::vector<std::string> present = origin.keys;
+    for (auto& [field, place] : origin.fieldAt)
+        present.push_back(field);
+    const NamedField named = fieldNamedBy(problem, type, present);
+    std::string message = type.name + ": " + problem;
+    if (!named.name.empty()) {
+        if (auto it = origin.fieldAt.find(named.name); it != origin.fieldAt.end())
+            return {it->second.file, it->second.jsonPath + named.indexStep, std::move(message)};
+        return {origin.entry.file, origin.entry.jsonPath + "/" + named.name + named.indexStep,
+                std::move(message)};
+    }
+    const ComponentOrigin::Place& at = origin.override ? *origin.override : origin.entry;
+    return {at.file, at.jsonPath, std::move(message)};
+}
+
+} // namespace
+
 std::vector<ContentError> Content::validateAll() {
     std::vector<ContentError> errors;
-    auto jsonFiles = [&](const std::string& folder, bool recursive) {
+    auto files = [&](const std::string& folder, bool recursive,
+                     std::initializer_list<std::string_view> extensions) {
         std::vector<std::string> out;
         std::error_code ec;
         fs::path base = dir_ / folder;
         if (!fs::is_directory(base, ec)) return out;
         auto add = [&](const fs::directory_entry& e) {
-            if (e.is_regular_file() && e.path().extension() == ".json")
+            std::string ext = e.path().extension().string();
+            for (char& ch : ext)
+                ch = char(std::tolower(static_cast<unsigned char>(ch)));
+            if (e.is_regular_file() &&
+                std::find(extensions.begin(), extensions.end(), ext) != extensions.end())
                 out.push_back(fs::relative(e.path(), dir_).generic_string());
         };
         if (recursive)
@@ -873,8 +950,19 @@ std::vector<ContentError> Content::validateAll() {
         std::sort(out.begin(), out.end());
         return out;
     };
+    auto jsonFiles = [&](const std::string& folder, bool recursive) {
+        return files(folder, recursive, {".json"});
+    };
 
-    if (auto j = readJson("project.json", errors)) parseProject(*j, "project.json", errors);
+    if (auto j = readJson("project.json", errors)) {
+        ProjectSettings project = parseProject(*j, "project.json", errors);
+        const std::string& start = project.startScene;
+        if (start.empty() || start.find('/') != std::string::npos ||
+            start.find("..") != std::string::npos || !exists("scenes/" + start + ".json"))
+            errors.push_back({"project.json", "/startScene",
+                              "the start scene \"" + textPrefix(start) +
+                                  "\" is not a scene of the content (scenes/<Name>.json)"});
+    }
     if (exists("remote-config.json"))
         if (auto j = readJson("remote-config.json", errors)) {
             if (!j->is_object())
@@ -885,29 +973,31 @@ std::vector<ContentError> Content::validateAll() {
                         errors.push_back(
                             {"remote-config.json", "/" + it.key(), "expected an integer"});
         }
-    // authoring rules of the components (Describe::check), once a file has parsed cleanly;
-    // inside an unvaried include, against the included file (repeats are dropped below)
-    IncludeOrigins origins;
+    // authoring rules of the components (Describe::check), once a file has parsed cleanly,
+    // reported where the values were authored (a level is checked as its own file and in
+    // every scene that includes it: repeats are dropped below)
+    ComponentOrigins origins;
     auto checkTree = [&](const GameObject& root, const std::string& rootFile) {
-        std::function<void(const GameObject&, std::string, std::string)> walk =
-            [&](const GameObject& o, std::string path, std::string file) {
-                if (auto it = origins.find(&o); it != origins.end()) {
-                    file = it->second.file;
-                    path = it->second.name;
-                }
+        std::function<void(const GameObject&, const std::string&)> walk =
+            [&](const GameObject& o, const std::string& path) {
                 for (std::size_t i = 0; i < o.componentCount(); ++i) {
                     Component* c = o.component(i);
-                    if (!c->type().check) continue;
+                    const TypeInfo& type = c->type();
+                    if (!type.check) continue;
                     std::vector<std::string> problems;
-                    c->type().check(c->type().self(c), problems);
+                    type.check(type.self(c), problems);
+                    auto origin = origins.find(c);
                     for (auto& p : problems)
-                        errors.push_back(
-                            {file, "object \"" + path + "\", " + c->type().name, std::move(p)});
+                        errors.push_back(origin != origins.end()
+                                             ? ruleError(origin->second, type, std::move(p))
+                                             : ContentError{rootFile,
+                                                            "object \"" + path + "\", " + type.name,
+                                                            std::move(p)});
                 }
                 for (std::size_t i = 0; i < o.childCount(); ++i)
-                    walk(*o.child(i), path + "/" + o.child(i)->name(), file);
+                    walk(*o.child(i), path + "/" + o.child(i)->name());
             };
-        walk(root, root.name(), rootFile);
+        walk(root, root.name());
     };
     for (auto& f : jsonFiles("scenes", false)) {
         if (auto j = readJson(f, errors))
@@ -916,14 +1006,16 @@ std::vector<ContentError> Content::validateAll() {
                     checkTree(*root, f);
         origins.clear();
     }
-    for (auto& f : jsonFiles("levels", true)) {
-        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
-        origins.clear();
-    }
-    for (auto& f : jsonFiles("templates", false)) {
-        if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
-        origins.clear();
-    }
+    for (auto* folder : {"levels", "templates"})
+        for (auto& f : jsonFiles(folder, std::string_view(folder) == "levels")) {
+            if (auto root = parseObject(f, errors, &origins)) checkTree(*root, f);
+            origins.clear();
+        }
+    // every sprite decodes within the renderer's limits (the whole folder: art is named by
+    // paths in any field)
+    for (auto& f : files(".", true, {".svg", ".png"}))
+        if (std::string problem = spriteFileProblem(dir_ / f); !problem.empty())
+            errors.push_back({f, "/", problem});
     for (auto& [folder, typeName] : registry_.assetFolders()) {
         const TypeInfo* type = registry_.find(typeName);
         if (!type || !type->createRecord) {

@@ -59,9 +59,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/scene/field_traits.h"
@@ -87,14 +89,24 @@ public:
     }
 };
 
-/// Where an object of a parsed tree was included from: the file and its root's name there.
-/// Kept for includes without overrides, so that the validator reports a rule broken inside
-/// such a file once, against that file (a varied copy is checked in the file that varies it).
-struct IncludeOrigin {
-    std::string file;
-    std::string name;
+/// The largest content file read (the shipped ones are at most ~100 kB): a file beyond it
+/// is an error, not minutes of parsing.
+inline constexpr std::size_t kMaxContentFileBytes = 8u << 20;
+
+/// Where a component's values were authored, so that the validator reports a broken rule
+/// at the file and JSON path holding the value: its entry (in an included file's own file,
+/// not the scene's), and the overrides of a varied include that set some of its fields.
+struct ComponentOrigin {
+    struct Place {
+        std::string file;
+        std::string jsonPath;
+    };
+    Place entry;                          // "/children/2/components/0" in its file
+    std::vector<std::string> keys;        // the keys the entry gives
+    std::optional<Place> override;        // ".../overrides/Card/Title/TextLabel", the last
+    std::map<std::string, Place> fieldAt; // fields set by overrides, the last one's place
 };
-using IncludeOrigins = std::map<const GameObject*, IncludeOrigin>;
+using ComponentOrigins = std::unordered_map<const Component*, ComponentOrigin>;
 
 struct ScenePrototype {
     std::string name;
@@ -129,7 +141,8 @@ public:
 
     /// The text of a file ("" when missing).
     std::string readText(const std::string& relativePath) const;
-    /// Reads a JSON file; parse errors name line and column. nullopt on failure.
+    /// Reads a JSON file through the bounded reader (json_read.h): errors name line, column
+    /// and JSON path; a file larger than kMaxContentFileBytes is refused. nullopt on failure.
     std::optional<Json> readJson(const std::string& relativePath,
                                  std::vector<ContentError>& errors) const;
 
@@ -143,10 +156,10 @@ private:
     std::unique_ptr<ScenePrototype> parseScene(const std::string& name, const Json& j,
                                                const std::string& file,
                                                std::vector<ContentError>& errors,
-                                               IncludeOrigins* origins = nullptr);
+                                               ComponentOrigins* origins = nullptr);
     std::unique_ptr<GameObject> parseObject(const std::string& relativePath,
                                             std::vector<ContentError>& errors,
-                                            IncludeOrigins* origins);
+                                            ComponentOrigins* origins);
 
     Engine& engine_;
     Registry& registry_;

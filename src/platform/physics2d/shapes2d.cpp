@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include <fmt/format.h>
 
 #include "platform/engine/engine.h"
 #include "platform/physics2d/world2d_internal.h"
@@ -67,6 +70,14 @@ bool acceptMaterial(Shape2D& s, float v, const char* what) {
                                        " must be a number of at least 0; kept the old value");
     return false;
 }
+// The same rule for content and the console, where a bad value is an error at its path.
+std::function<std::string(const float&)> materialRule(const char* what) {
+    return [what](const float& v) -> std::string {
+        if (std::isfinite(v) && v >= 0) return {};
+        return std::string(what) + " must be a number of at least 0, found " +
+               (std::isfinite(v) ? fmt::format("{}", v) : std::string("a number out of range"));
+    };
+}
 bool finite(Vec2 v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
@@ -131,9 +142,10 @@ void PolygonShape2D::setPoints(std::vector<Vec2> points) {
 void Shape2D::describe(Describe<Shape2D>& d) {
     d.type("Shape2D")
         .property("offset", &Shape2D::offset, &Shape2D::setOffset)
-        .property("density", &Shape2D::density, &Shape2D::setDensity)
-        .property("friction", &Shape2D::friction, &Shape2D::setFriction)
-        .property("bounciness", &Shape2D::bounciness, &Shape2D::setBounciness)
+        .property("density", &Shape2D::density, &Shape2D::setDensity, materialRule("density"))
+        .property("friction", &Shape2D::friction, &Shape2D::setFriction, materialRule("friction"))
+        .property("bounciness", &Shape2D::bounciness, &Shape2D::setBounciness,
+                  materialRule("bounciness"))
         .property("isTrigger", &Shape2D::isTrigger, &Shape2D::setTrigger)
         .runtime("bounds", &Shape2D::bounds_);
 }

@@ -1,6 +1,9 @@
 #include "platform/physics3d/shapes3d.h"
 
 #include <cmath>
+#include <functional>
+
+#include <fmt/format.h>
 
 #include "platform/engine/engine.h"
 #include "platform/physics3d/world3d_internal.h"
@@ -36,6 +39,14 @@ bool acceptMaterial(Shape3D& s, float v, const char* what) {
         s.object().engine().log().line("object \"" + s.object().name() + "\": " + what +
                                        " must be a number of at least 0; kept the old value");
     return false;
+}
+// The same rule for content and the console, where a bad value is an error at its path.
+std::function<std::string(const float&)> materialRule(const char* what) {
+    return [what](const float& v) -> std::string {
+        if (std::isfinite(v) && v >= 0) return {};
+        return std::string(what) + " must be a number of at least 0, found " +
+               (std::isfinite(v) ? fmt::format("{}", v) : std::string("a number out of range"));
+    };
 }
 } // namespace
 
@@ -78,8 +89,9 @@ void SphereShape3D::setRadius(float radius) {
 void Shape3D::describe(Describe<Shape3D>& d) {
     d.type("Shape3D")
         .property("centre", &Shape3D::centre, &Shape3D::setCentre)
-        .property("friction", &Shape3D::friction, &Shape3D::setFriction)
-        .property("bounciness", &Shape3D::bounciness, &Shape3D::setBounciness)
+        .property("friction", &Shape3D::friction, &Shape3D::setFriction, materialRule("friction"))
+        .property("bounciness", &Shape3D::bounciness, &Shape3D::setBounciness,
+                  materialRule("bounciness"))
         .property("isTrigger", &Shape3D::isTrigger, &Shape3D::setTrigger);
 }
 

@@ -47,12 +47,21 @@ SDL_Color sdlColour(Colour c) {
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 
-bool isSvg(const std::string& path) {
+bool hasExtension(const std::string& path, std::string_view want) {
     if (path.size() < 4) return false;
     std::string ext = path.substr(path.size() - 4);
     for (char& c : ext)
         c = char(std::tolower((unsigned char)c));
-    return ext == ".svg";
+    return ext == want;
+}
+bool isSvg(const std::string& path) {
+    return hasExtension(path, ".svg");
+}
+// What refuses an SVG or PNG before SDL_image sees it (a PNG claiming 60,000 px a side
+// would be allocated whole); other formats go to SDL_image as they are.
+std::string formatProblem(const std::string& path, std::string_view bytes) {
+    if (isSvg(path) || hasExtension(path, ".png")) return spriteFormatProblem(bytes, isSvg(path));
+    return {};
 }
 
 bool readFile(const std::filesystem::path& p, std::string& out) {
@@ -344,7 +353,8 @@ Vec2i SdlRenderer::spriteNaturalSize(const std::string& path) {
     if (auto it = im.naturalSizes.find(path); it != im.naturalSizes.end()) return it->second;
     Vec2i size;
     std::string bytes;
-    if (!path.empty() && readFile(im.options.contentDir / path, bytes)) {
+    if (!path.empty() && readFile(im.options.contentDir / path, bytes) &&
+        formatProblem(path, bytes).empty()) {
         size = isSvg(path) ? svgNaturalSize(bytes) : pngSize(bytes);
         if (size == Vec2i{}) {
             // an SVG without a readable size, or another format: ask SDL_image
@@ -374,6 +384,10 @@ TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
     std::string bytes;
     if (!readFile(im.options.contentDir / path, bytes)) {
         im.noteBad(path, "cannot be read from " + (im.options.contentDir / path).string());
+        return 0;
+    }
+    if (std::string problem = formatProblem(path, bytes); !problem.empty()) {
+        im.noteBad(path, problem);
         return 0;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));

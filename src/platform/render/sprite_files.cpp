@@ -99,6 +99,9 @@ Vec2i svgNaturalSize(std::string_view text) {
         if (!haveH) h = v[3];
     }
     if (!(w > 0) || !(h > 0)) return {};
+    // far beyond any sprite limit, and still an int
+    w = std::min(w, 1e9f);
+    h = std::min(h, 1e9f);
     return {std::max(1, int(std::lround(w))), std::max(1, int(std::lround(h)))};
 }
 
@@ -114,6 +117,28 @@ Vec2i pngSize(std::string_view b) {
     int w = be32(16), h = be32(20);
     if (w <= 0 || h <= 0) return {};
     return {w, h};
+}
+
+std::string spriteFormatProblem(std::string_view bytes, bool svg) {
+    if (bytes.empty()) return "the file is empty";
+    Vec2i size;
+    if (svg) {
+        size = svgNaturalSize(bytes);
+        if (size == Vec2i{})
+            return "not an SVG with a size: an <svg> tag with width and height in px, or a "
+                   "viewBox, is needed";
+        std::size_t from = 0;
+        std::string_view tag = findTag(bytes, "svg", from);
+        if (!tag.ends_with("/>") && bytes.find("</svg>", from) == std::string_view::npos)
+            return "the SVG is cut short: it has no closing </svg>";
+    } else {
+        size = pngSize(bytes);
+        if (size == Vec2i{}) return "not a PNG file (no PNG header)";
+    }
+    if (size.x > kMaxSpriteSide || size.y > kMaxSpriteSide)
+        return "the sprite is " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+               " px; a side may be at most " + std::to_string(kMaxSpriteSide) + " px";
+    return {};
 }
 
 Vec2i spriteSizeBucket(Vec2i natural, Vec2 wanted, int maxSide) {
@@ -166,7 +191,9 @@ Vec2i SpriteSizes::natural(const std::string& path) {
     std::ifstream f(dir_ / path, std::ios::binary);
     if (!path.empty() && f) {
         std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        size = bytes.starts_with("\x89PNG") ? pngSize(bytes) : svgNaturalSize(bytes);
+        bool png = bytes.starts_with("\x89PNG");
+        if (spriteFormatProblem(bytes, !png).empty())
+            size = png ? pngSize(bytes) : svgNaturalSize(bytes);
     }
     sizes_[path] = size;
     return size;

@@ -16,8 +16,17 @@
 
 namespace pp {
 
+/// The longest side a sprite may have, in pixels (the largest texture the renderer makes).
+inline constexpr int kMaxSpriteSide = 4096;
+
+/// What makes a sprite file unusable before any decoding, "" when nothing does: an SVG
+/// without a readable size or cut short (no closing tag), a file that is not a PNG, a
+/// side beyond kMaxSpriteSide (a PNG's header is believed: it is never decoded past it).
+/// `svg` is chosen by the file's extension.
+std::string spriteFormatProblem(std::string_view bytes, bool svg);
+
 /// Natural sizes of the content folder's sprite files, read once per file (SVG and PNG;
-/// other formats and unreadable files answer {0,0}).
+/// other formats, unreadable files and files with a spriteFormatProblem answer {0,0}).
 class SpriteSizes {
 public:
     explicit SpriteSizes(std::filesystem::path contentDir) : dir_(std::move(contentDir)) {}

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
 
 namespace pp {
@@ -36,11 +37,11 @@ std::optional<EntryArg> jsonToEntryArg(ArgKind kind, const Json& v, Scene& scene
         else if (v.is_string())
             o = scene.findByPath(v.get<std::string>());
         if (o) return EntryArg(o);
-        error = "no object " + v.dump();
+        error = "no object " + jsonPrefix(v);
         return std::nullopt;
     }
     }
-    error = "expected " + std::string(argKindName(kind)) + ", found " + v.dump();
+    error = "expected " + std::string(argKindName(kind)) + ", found " + jsonPrefix(v);
     return std::nullopt;
 }
 

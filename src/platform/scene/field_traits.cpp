@@ -5,13 +5,13 @@
 #include <limits>
 
 #include "platform/content/content.h"
+#include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
 
 namespace pp {
 
 std::string describeJson(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
+    std::string s = jsonPrefix(j, 60);
     switch (j.type()) {
     case Json::value_t::null:
         return "null";
@@ -36,7 +36,7 @@ void FieldTraits<int>::read(const Json& j, int& v, ReadContext& ctx) {
     if (j.is_number_integer() || j.is_number_unsigned()) {
         auto x = j.get<std::int64_t>();
         if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
-            return ctx.error("the integer " + j.dump() + " is out of range");
+            return ctx.error("the integer " + jsonPrefix(j) + " is out of range");
         v = int(x);
     } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>() &&
                std::fabs(j.get<double>()) < 2e9) {
@@ -45,11 +45,18 @@ void FieldTraits<int>::read(const Json& j, int& v, ReadContext& ctx) {
         expectError(ctx, expected, j);
     }
 }
+namespace {
+// A float field holds what a float can: 1e39 would read as infinity.
+bool fitsFloat(const Json& j) {
+    return std::fabs(j.get<double>()) <= double(std::numeric_limits<float>::max());
+}
+} // namespace
+
 void FieldTraits<float>::read(const Json& j, float& v, ReadContext& ctx) {
-    if (j.is_number())
-        v = j.get<float>();
-    else
-        expectError(ctx, expected, j);
+    if (!j.is_number()) return expectError(ctx, expected, j);
+    if (!fitsFloat(j))
+        return ctx.error("the number " + jsonPrefix(j) + " is out of the range of a float");
+    v = j.get<float>();
 }
 void FieldTraits<double>::read(const Json& j, double& v, ReadContext& ctx) {
     if (j.is_number())
@@ -76,6 +83,7 @@ bool numbers(const Json& j, std::size_t minN, std::size_t maxN, float* out, bool
     for (std::size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) return false;
         if (integers && !j[i].is_number_integer()) return false;
+        if (!fitsFloat(j[i])) return false;
         out[i] = j[i].get<float>();
     }
     return true;

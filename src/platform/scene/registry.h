@@ -237,6 +237,37 @@ public:
         info_.fields.push_back(std::move(f));
         return *this;
     }
+    /// A property whose value must meet `rule` (answering what is wrong with a value, "" when
+    /// nothing): a value read from content or the console that breaks it is an error there
+    /// and never reaches the setter.
+    template <class F>
+    Describe& property(std::string name, F (T::*getter)() const, void (T::*setter)(F),
+                       std::function<std::string(const F&)> rule) {
+        property(std::move(name), getter, setter);
+        // the value read, or nothing with an error when it does not read or breaks the rule
+        auto checked = [getter, rule = std::move(rule)](const void* self, const Json& j,
+                                                        ReadContext& ctx) -> std::optional<F> {
+            F v = (static_cast<const T*>(self)->*getter)();
+            const std::size_t before = ctx.errorCount();
+            FieldTraits<F>::read(j, v, ctx);
+            if (ctx.errorCount() != before) return std::nullopt;
+            if (std::string problem = rule(v); !problem.empty()) {
+                ctx.error(problem);
+                return std::nullopt;
+            }
+            return v;
+        };
+        FieldInfo& f = info_.fields.back();
+        f.read = [checked, setter](void* self, const Json& j, ReadContext& ctx) {
+            if (auto v = checked(self, j, ctx)) (static_cast<T*>(self)->*setter)(*v);
+        };
+        f.readDetached = [checked, getter](const void* self, const Json& j, ReadContext& ctx,
+                                           const Registry& r) {
+            auto v = checked(self, j, ctx);
+            return FieldTraits<F>::write(v ? *v : (static_cast<const T*>(self)->*getter)(), r);
+        };
+        return *this;
+    }
     /// An authoring rule the validator checks on every authored instance (`pocketphone
     /// validate`); the game itself must still cope when the rule is broken.
     Describe& check(std::function<void(const T&, std::vector<std::string>&)> rule) {

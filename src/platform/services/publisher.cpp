@@ -1,5 +1,7 @@
 #include "platform/services/publisher.h"
 
+#include "platform/content/json_read.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -63,11 +65,13 @@ DesktopPublisher::DesktopPublisher(Journal& journal, Log& log, std::string_view 
                                    const std::vector<std::string>& overrides)
     : journal_(journal), log_(log) {
     if (!trimmed(remoteConfigJson).empty()) {
-        auto config = nlohmann::json::parse(remoteConfigJson, nullptr, false);
-        if (config.is_discarded()) {
-            log_.line(fmt::format("{}: not valid JSON; expected an object of key -> integer; "
-                                  "no remote values from it",
-                                  source));
+        pp::JsonReadError error;
+        auto read = readJsonText(remoteConfigJson, &error);
+        const nlohmann::json config = read ? std::move(*read) : nlohmann::json();
+        if (!read) {
+            log_.line(fmt::format("{}: {}; expected an object of key -> integer; no remote "
+                                  "values from it",
+                                  source, error.message));
         } else if (!config.is_object()) {
             log_.line(fmt::format("{}: expected an object of key -> integer, got {}; no remote "
                                   "values from it",
@@ -77,9 +81,8 @@ DesktopPublisher::DesktopPublisher(Journal& journal, Log& log, std::string_view 
                 if (const auto v = intValue(value)) {
                     remote_[key] = *v;
                 } else {
-                    log_.line(fmt::format(
-                        "{}: key \"{}\": expected an integer, got {}; ignored", source, key,
-                        value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)));
+                    log_.line(fmt::format("{}: key \"{}\": expected an integer, got {}; ignored",
+                                          source, key, jsonPrefix(value)));
                 }
             }
         }

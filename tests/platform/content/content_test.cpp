@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "../scene/probe.h"
+#include "platform/content/broken_sprites.h"
 #include "platform/content/content.h"
+#include "platform/content/json_read.h"
 #include "support/test_engine.h"
 
 namespace pp::test {
@@ -37,8 +39,15 @@ struct BadCase {
 };
 
 const BadCase kBadCases[] = {
-    {"not_json", "{\"objects\": [\n  {\"name\": }]}", "scenes/Bad.json", "/",
+    {"not_json", "{\"objects\": [\n  {\"name\": }]}", "scenes/Bad.json", "/objects/0/name",
      "not valid JSON at line 2, column 12"},
+    {"number_overflow", R"({"objects": [{"components": [{"type": "Counter", "count": 1e400}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/count",
+     "the number 1e400 is out of the range of a double"},
+    {"beyond_a_float", R"({"objects": [{"position": [1e39, 0], "rotation": -1e39}]})",
+     "scenes/Bad.json", "/objects/0/rotation", "the number -1e+39 is out of the range of a float"},
+    {"slash_in_name", R"({"objects": [{"name": "Levels/Lock1"}]})", "scenes/Bad.json",
+     "/objects/0/name", "holds \"/\", which separates the names of an object path"},
     {"no_objects", "{\"things\": []}", "scenes/Bad.json", "/",
      "a scene file is {\"objects\": [object, ...]}"},
     {"unknown_key", R"({"objects": [{"nmae": "x"}]})", "scenes/Bad.json", "/objects/0/nmae",
@@ -128,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Files, BadContent, ::testing::ValuesIn(kBadCases),
 
 TEST(Content, IncludedLevelsResolveTheirOwnPathsAndSceneReferencesReachIntoThem) {
     TestEngine t;
-    t.content.write("project.json", "{}");
+    t.content.write("project.json", R"({"startScene": "Main"})");
     t.content.write("levels/lock/one.json", R"({"name": "LockLevel", "active": false,
         "children": [{"name": "Dot"}],
         "components": [{"type": "Counter", "count": 1, "other": "LockLevel/Dot"}]})");
@@ -191,6 +200,145 @@ TEST(Content, TheAdKeyMustBeEightLowercaseHexDigitsAndIsNeverEchoed) {
             EXPECT_EQ(e.text().find(c.key), std::string::npos)
                 << "the secret stays out of messages";
     }
+}
+
+// A component with an authoring rule, as the game's kinds have.
+class Ruled : public Component {
+public:
+    int count = 1;
+    std::vector<int> steps;
+    static void describe(Describe<Ruled>& d) {
+        d.type("Ruled")
+            .authored("count", &Ruled::count)
+            .authored("steps", &Ruled::steps)
+            .check([](const Ruled& r, std::vector<std::string>& problems) {
+                if (r.count < 1) problems.push_back("\"count\" must be 1 or more");
+                for (std::size_t i = 0; i < r.steps.size(); ++i)
+                    if (r.steps[i] < 0)
+                        problems.push_back("steps " + std::to_string(i) + " is negative");
+                if (r.steps.size() > 2) problems.push_back("at most two steps");
+            });
+    }
+};
+
+struct ValidateCase {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files; // beside a clean project
+    const char* file;
+    const char* jsonPath;
+    const char* message;
+};
+
+std::vector<ValidateCase> validateCases() {
+    std::vector<ValidateCase> cases = {
+        {"start_scene_missing",
+         {{"project.json", R"({"startScene": "Nowhere"})"}},
+         "project.json",
+         "/startScene",
+         "the start scene \"Nowhere\" is not a scene of the content"},
+        {"negative_friction_2d",
+         {{"scenes/Main.json",
+           R"({"objects": [{"components": [{"type": "CircleShape2D", "friction": -1}]}]})"}},
+         "scenes/Main.json",
+         "/objects/0/components/0/friction",
+         "friction must be a number of at least 0, found -1"},
+        {"density_beyond_a_float",
+         {{"scenes/Main.json",
+           R"({"objects": [{"components": [{"type": "BoxShape2D", "density": 1e39}]}]})"}},
+         "scenes/Main.json",
+         "/objects/0/components/0/density",
+         "the number 1e+39 is out of the range of a float"},
+        {"negative_bounciness_3d",
+         {{"scenes/Main.json",
+           R"({"objects": [{"components": [{"type": "SphereShape3D", "bounciness": -0.5}]}]})"}},
+         "scenes/Main.json",
+         "/objects/0/components/0/bounciness",
+         "bounciness must be a number of at least 0"},
+        // rules are reported where the value was authored: the included file, not the scene
+        {"rule_in_an_included_level",
+         {{"levels/one.json",
+           R"({"name": "One", "children": [{"components": [{"type": "Ruled", "count": 0}]}]})"},
+          {"scenes/Main.json", R"({"objects": [{"include": "levels/one.json"}]})"}},
+         "levels/one.json",
+         "/children/0/components/0/count",
+         "Ruled: \"count\" must be 1 or more"},
+        {"rule_broken_by_an_override",
+         {{"levels/one.json", R"({"name": "One", "components": [{"type": "Ruled"}]})"},
+          {"scenes/Main.json", R"({"objects": [{"include": "levels/one.json",
+             "overrides": {"": {"Ruled": {"count": -1}}}}]})"}},
+         "scenes/Main.json",
+         "/objects/0/overrides//Ruled/count",
+         "Ruled: \"count\" must be 1 or more"},
+        {"rule_on_a_list_entry",
+         {{"scenes/Main.json",
+           R"({"objects": [{"components": [{"type": "Ruled", "steps": [1, -2]}]}]})"}},
+         "scenes/Main.json",
+         "/objects/0/components/0/steps/1",
+         "Ruled: steps 1 is negative"},
+        {"rule_naming_no_field",
+         {{"scenes/Main.json",
+           R"({"objects": [{"components": [{"type": "Ruled", "steps": [1, 2, 3]}]}]})"}},
+         "scenes/Main.json",
+         "/objects/0/components/0",
+         "Ruled: at most two steps"},
+        {"rule_in_a_template",
+         {{"templates/T.json", R"({"name": "T", "components": [{"type": "Ruled", "count": -3}]})"}},
+         "templates/T.json",
+         "/components/0/count",
+         "Ruled: \"count\" must be 1 or more"},
+    };
+    for (auto& b : brokenSprites())
+        cases.push_back({b.name, {{b.file, b.bytes}}, b.file, "/", b.message});
+    return cases;
+}
+
+TEST(Validate, ReportsWhatTheGameWouldRefuseAtTheFileAndPathThatHoldIt) {
+    for (const ValidateCase& c : validateCases()) {
+        SCOPED_TRACE(c.name);
+        TestEngine t;
+        t.content.write("project.json", "{}");
+        t.content.write("scenes/MainScene.json", R"({"objects": []})");
+        t.content.write("sprites/fine.svg", goodSvg());
+        for (auto& [file, text] : c.files)
+            t.content.write(file, text);
+        Engine& engine = t.start();
+        engine.registry().add<Ruled>();
+        int found = 0;
+        std::string all;
+        for (auto& e : engine.content().validateAll()) {
+            all += e.text() + "\n";
+            if (e.file == c.file && e.jsonPath == c.jsonPath &&
+                e.message.find(c.message) != std::string::npos)
+                ++found;
+        }
+        EXPECT_EQ(found, 1) << "wanted once: " << c.file << ": at " << c.jsonPath << ": ..."
+                            << c.message << "\ngot:\n"
+                            << all;
+    }
+}
+
+TEST(Validate, AValueNestedTooDeepIsAnErrorAtItsPathAndNothingOverflows) {
+    TestEngine t;
+    t.content.write("project.json", "{}");
+    const int depth = 100000;
+    t.content.write("scenes/MainScene.json",
+                    R"({"objects": [{"components": [{"type": "Counter", "count": )" +
+                        std::string(depth, '[') + std::string(depth, ']') + "}]}]}");
+    std::string children = "{}";
+    for (int i = 0; i < 5000; ++i)
+        children = R"({"children": [)" + children + "]}";
+    t.content.write("levels/deep.json", children);
+    Engine& engine = t.start();
+    engine.registry().add<Counter>();
+    EXPECT_FALSE(engine.loadSceneNow("MainScene"));
+    std::string at = "/objects/0/components/0/count";
+    for (int i = 0; i < kMaxJsonDepth - 5; ++i)
+        at += "/0";
+    std::map<std::string, std::string> seen;
+    for (auto& e : engine.content().validateAll())
+        seen[e.file] = e.jsonPath + ": " + e.message;
+    EXPECT_EQ(seen["scenes/MainScene.json"].substr(0, at.size() + 2), at + ": ");
+    EXPECT_NE(seen["levels/deep.json"].find("nests deeper than 256"), std::string::npos);
 }
 
 } // namespace

@@ -44,7 +44,8 @@ constexpr const char* kScreen = R"({"name": "Screen",
 struct Fixture {
     TestEngine t;
     Engine& start(const std::string& scene) {
-        t.content.write("project.json", R"({"tags": ["Wall"], "layers": ["Default", "UI"]})");
+        t.content.write("project.json",
+                        R"({"tags": ["Wall"], "layers": ["Default", "UI"], "startScene": "Main"})");
         t.content.write("templates/Screen.json", kScreen);
         t.content.write("scenes/Main.json", scene);
         Engine& engine = t.start();
@@ -255,10 +256,10 @@ TEST(Include, ABrokenRuleInsideAFileIncludedManyTimesIsReportedOnceAgainstThatFi
     EXPECT_EQ(
         lines,
         (std::vector<std::string>{
-            R"(levels/sign.json: at object "Sign/Text", Caption: a caption may not say "bad")",
-            R"(scenes/Main.json: at object "Levels/Worse/Text", Caption: a caption may not say "bad")",
-            R"(scenes/Main.json: at object "Levels/Worse/Note", Caption: a caption may not say "bad")"}))
-        << "unvaried copies and the file itself: once; a varied copy in the file that varies it";
+            R"(levels/sign.json: at /children/0/components/0: Caption: a caption may not say "bad")",
+            R"(scenes/Main.json: at /objects/0/children/4/overrides/Note/Caption: Caption: a caption may not say "bad")"}))
+        << "where the value is held: the file itself once for all copies that keep it, the "
+           "override of a varied copy";
 }
 
 } // namespace

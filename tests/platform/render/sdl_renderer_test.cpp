@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "platform/content/broken_sprites.h"
 #include "platform/render/sdl_renderer.h"
 #include "render_fixture.h"
 
@@ -112,6 +113,25 @@ TEST_F(Headless, UnreadableSpritesAreLoggedOnceAndDrawNothing) {
     r->drawQuad(12345, rect({0, 0}, {10, 10}), {1, 1, 1, 1});
     r->drawTriangles({{0, 0}, {10, 0}}, {}); // not a whole triangle
     r->endFrame();
+}
+
+TEST_F(Headless, SpritesTheValidatorRefusesAreLoggedWithTheirReasonAndDrawNothing) {
+    for (const auto& b : brokenSprites()) {
+        SCOPED_TRACE(b.name);
+        logLines.clear();
+        dir.write(b.file, b.bytes);
+        EXPECT_EQ(r->spriteTexture(b.file, {32, 32}), 0u);
+        EXPECT_EQ(r->spriteTexture(b.file, {64, 64}), 0u);
+        ASSERT_EQ(logLines.size(), 1u) << "one line per file";
+        EXPECT_NE(logLines[0].find(b.file), std::string::npos) << logLines[0];
+        if (std::string_view(b.name) != "png_with_bad_data") { // its header is sound
+            EXPECT_NE(logLines[0].find(b.message), std::string::npos) << logLines[0];
+            EXPECT_EQ(r->spriteNaturalSize(b.file), (Vec2i{0, 0}));
+        }
+    }
+    dir.write("sprites/fine.svg", goodSvg());
+    EXPECT_NE(r->spriteTexture("sprites/fine.svg", {40, 20}), 0u);
+    EXPECT_EQ(r->spriteNaturalSize("sprites/fine.svg"), (Vec2i{40, 20}));
 }
 
 TEST_F(Headless, FramesSaveAsPngAndReadBack) {

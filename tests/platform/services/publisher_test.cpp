@@ -77,6 +77,7 @@ struct RemoteCase {
 };
 
 TEST(PublisherRemoteConfig, FileThenOverridesWithBadValuesLoggedAndSkipped) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const RemoteCase cases[] = {
         {"no file", "", {}, -1, ""},
         {"from file", R"({"Interstitials": 4})", {}, 4, ""},
@@ -90,6 +91,9 @@ TEST(PublisherRemoteConfig, FileThenOverridesWithBadValuesLoggedAndSkipped) {
         {"too large", R"({"Interstitials": 3000000000})", {}, -1, "expected an integer"},
         {"bad value, good neighbour", R"({"Interstitials": 6, "X": null})", {}, 6, R"(key "X")"},
         {"not json", "{oops", {}, -1, "content/remote-config.json: not valid JSON"},
+        {"number beyond a double", R"({"Interstitials": 1e400})", {}, -1,
+         "the number 1e400 is out of the range of a double"},
+        {"nested past the limit", deep.c_str(), {}, -1, "nests deeper than 256"},
         {"not an object", "[1, 2]", {}, -1, "expected an object of key -> integer, got array"},
         {"override without =", "", {"Interstitials"}, -1, "expected KEY=VALUE"},
         {"override not an int",
