@@ -1,7 +1,7 @@
 // A level change: reloading the real "MainScene", with the level list as authored and with
 // a list ten times longer, against allocating bare the objects the reload brings into the
-// scene (the shell, the active level, one placeholder per inactive entry). Inactive entries
-// stay prototypes until played, so the two reloads should cost about the same.
+// scene (the shell and the active level). Inactive entries stay prototypes, not even made
+// as objects until asked for, so the two reloads should cost about the same.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -57,7 +57,8 @@ struct Game {
 
 // The floor: the loaded scene's tree as plain structs holding the same component objects,
 // made by their constructors alone: no fields copied, no ids, no hooks, no systems. A
-// placeholder counts as one bare object (looking inside would copy it).
+// placeholder counts as one bare object (looking inside would copy it); children that wait
+// count as nothing (asking for them would make them).
 struct BareObject {
     std::string name;
     pp::Vec3 position, scale{1, 1, 1};
@@ -76,8 +77,8 @@ Shape shapeOf(const pp::GameObject& o) {
     if (o.copyPending()) return s;
     for (std::size_t i = 0; i < o.componentCount(); ++i)
         s.components.push_back(&o.component(i)->type());
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        s.children.push_back(shapeOf(*o.child(i)));
+    for (std::size_t i = 0; i < o.madeChildCount(); ++i)
+        s.children.push_back(shapeOf(*o.madeChild(i)));
     return s;
 }
 std::unique_ptr<BareObject> build(const Shape& s) {

@@ -89,7 +89,7 @@ void GameManager::created() {
     Publisher& publisher = *engine().services().publisher;
     publisher.loaded.connect(lifeToken(), [] {});
     publisher.ready.connect(lifeToken(), [this] { readInterstitialsSetting(engine()); });
-    takeLevelList();
+    Levels.follow(levelList.get());
     if (Off) return;
     if (!engine().claimSingleton(*this)) {
         object().destroy();
@@ -116,13 +116,13 @@ void GameManager::created() {
         const char* message = "The level list is empty: there is no level to play.";
         engine().log().line(std::string("GameManager: ") + message);
         showOnScreen(message);
-    } else if (GameObject* level = Levels[currentLevel].get()) {
+    } else if (GameObject* level = Levels[std::size_t(currentLevel)].get()) {
         level->setActive(true);
         if (const auto* fault = level->getComponent<ContentFault>()) {
             // a broken level file: the shell stays usable (skip), the log says where
             engine().log().line("GameManager: level entry " + std::to_string(currentLevel) +
-                                " (\"" + level->name() + "\") could not be loaded: " +
-                                fault->problem);
+                                " (\"" + level->name() +
+                                "\") could not be loaded: " + fault->problem);
             showOnScreen("This level could not be loaded. Skip it to play on.");
         }
     } else {
@@ -130,15 +130,6 @@ void GameManager::created() {
                             " names no object");
     }
     engine().services().publisher->levelStarted(CurrentLevelText);
-}
-
-void GameManager::takeLevelList() {
-    Levels.clear();
-    if (GameObject* list = levelList.get()) {
-        Levels.reserve(list->childCount());
-        for (std::size_t i = 0; i < list->childCount(); ++i)
-            Levels.emplace_back(list->child(i));
-    }
 }
 
 void GameManager::showOnScreen(const std::string& message) {

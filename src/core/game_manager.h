@@ -17,7 +17,8 @@
 //
 // The level list is written once: the children of the object `levelList` names ("Levels" in
 // the main scene), in child order, are the levels. `Levels` is that list as references,
-// filled when the manager is created, so the console and the mini-games see it as a list.
+// following it from when the manager is created, so the console and the mini-games see it as
+// a list; an entry is made when read (a load makes only the level it plays).
 // Add a level by adding one child (usually an include of a level file) to that object.
 //
 // One live instance per scene load (the first one created); mini-games reach it through
@@ -27,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scene/child_list.h"
 #include "platform/scene/component.h"
 #include "platform/scene/field_traits.h"
 #include "platform/scene/registry.h"
@@ -57,11 +59,11 @@ public:
     Ref<GameObject> chatMasterPanel; // inactive until shown
     Ref<GameObject> crossPromo;      // hidden while the settings panel is open
     // ---- runtime ----
-    std::vector<Ref<GameObject>> Levels; // levelList's children, taken when created
-    int currentLevel = 0;                // copy of "currentLevel", wrapped into the list at load
-    int CurrentLevelText = 0;            // copy of "currentLevelText"
-    bool once = false;                   // a winSkip happened in this scene load
-    bool levelCounted = false;           // Win or winSkip counted this load's level
+    ChildList Levels;          // levelList's children, followed when created
+    int currentLevel = 0;      // copy of "currentLevel", wrapped into the list at load
+    int CurrentLevelText = 0;  // copy of "currentLevelText"
+    bool once = false;         // a winSkip happened in this scene load
+    bool levelCounted = false; // Win or winSkip counted this load's level
 
     /// The live instance of the loaded scene, or nullptr.
     static GameManager* live(Engine& engine);
@@ -89,8 +91,6 @@ private:
     /// Steps 1 to 5 of a win: notifications, rating rule, counters, special-level rule.
     void countLevel();
     void reload();
-    /// Levels from levelList's children.
-    void takeLevelList();
     /// A content fault the player would otherwise meet as a blank phone.
     void showOnScreen(const std::string& message);
 };

@@ -215,9 +215,17 @@ TEST(MainScene, AReloadCopiesTheLevelPlayedAndLeavesTheRestOfTheListWaiting) {
             engine->runFrame(1.f / 60);
         const GameManager& gm = *GameManager::live(*engine);
         ASSERT_GT(gm.Levels.size(), 3u);
+        // the entries not played are not made until the list is read
+        const std::size_t objects = engine->scene().objectCount();
+        const Json ids = FieldTraits<ChildList>::write(gm.Levels, engine->registry());
+        EXPECT_EQ(engine->scene().objectCount(), objects + gm.Levels.size() - 1);
+        const GameObject& list = *engine->scene().findByPath("/Levels");
+        ASSERT_EQ(ids.size(), list.childCount()) << "the console's view: the children's ids";
         for (std::size_t i = 0; i < gm.Levels.size(); ++i) {
             const GameObject& level = *gm.Levels[i];
             EXPECT_EQ(level.copyPending(), int(i) != position) << level.name();
+            EXPECT_EQ(ids[i], Json(level.id())) << level.name();
+            EXPECT_EQ(list.child(i), &level);
         }
     }
 }

@@ -59,8 +59,8 @@ Camera* firstCamera(const GameObject& o) {
     if (!o.activeSelf() || o.destroyRequested()) return nullptr;
     for (std::size_t i = 0; i < o.componentCount(); ++i)
         if (auto* c = dynamic_cast<Camera*>(o.component(i)); c && c->enabled()) return c;
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        if (Camera* c = firstCamera(*o.child(i))) return c;
+    for (std::size_t i = 0; i < o.madeChildCount(); ++i)
+        if (Camera* c = firstCamera(*o.madeChild(i))) return c;
     return nullptr;
 }
 } // namespace

@@ -106,8 +106,8 @@ void RenderSystem::collect(const OrthoView& view) {
             if (auto* d = dynamic_cast<WorldDrawable*>(comp))
                 items_.push_back({d->drawOrder(view), sequence++, d, o});
         }
-        for (std::size_t k = o->childCount(); k-- > 0;)
-            walk_.push_back(o->child(k));
+        for (std::size_t k = o->madeChildCount(); k-- > 0;)
+            walk_.push_back(o->madeChild(k));
     }
     std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         return before(a.order, a.sequence, b.order, b.sequence);

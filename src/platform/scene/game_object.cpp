@@ -46,12 +46,23 @@ void GameObject::refreshActiveInHierarchy(bool parentActive) {
 
 GameObject* GameObject::findChild(std::string_view name) const {
     ensureCopied();
+    if (waiting_) {
+        // a made child answers by its name now, a waiting one by its prototype's
+        std::size_t p = 0;
+        for (std::size_t k = 0; k < waiting_->children_.size(); ++k) {
+            const bool made = p < placed_.size() && placed_[p] == k;
+            const GameObject& c = made ? *children_[p++] : *waiting_->children_[k];
+            if (c.name_ == name) return placeChild(k);
+        }
+        return nullptr;
+    }
     for (auto& c : children_)
         if (c->name_ == name) return c.get();
     return nullptr;
 }
 
 std::vector<std::unique_ptr<GameObject>>& GameObject::siblings() {
+    if (parent_) parent_->ensureChildren(); // positions among all of them
     return parent_ ? parent_->children_ : engine_->scene().roots();
 }
 
@@ -82,7 +93,7 @@ void GameObject::setParent(GameObject* parent, KeepPlacement keep) {
                                 "\": cannot become a child of its own descendant");
             return;
         }
-    if (parent) parent->ensureCopied(); // its copied children come first
+    if (parent) parent->ensureChildren(); // its copied children come first
     if (parent && parent->inScene_ != inScene_) {
         engine_->log().line("object \"" + name_ +
                             "\": cannot move between the scene and a template");
@@ -259,6 +270,14 @@ void GameObject::keepAcrossLoads() {
 
 void GameObject::copyNow() const {
     engine_->scene().copyPending(const_cast<GameObject&>(*this));
+}
+
+GameObject* GameObject::placeChild(std::size_t i) const {
+    return engine_->scene().placeWaiting(const_cast<GameObject&>(*this), i);
+}
+
+void GameObject::placeAllChildren() const {
+    engine_->scene().placeAllWaiting(const_cast<GameObject&>(*this));
 }
 
 // ---- Component pieces that need the object ----

@@ -9,6 +9,13 @@
 // asks for them (these accessors, activation, a path or an inactive-inclusive walk
 // through it), so a placeholder reads exactly like the copy it stands for.
 //
+// Children that wait: under an object of the scene (the level list), such placeholders that
+// nothing refers to are not even made at the load. Such an object's children are made, in
+// their place, as they are asked for: child(i) and findChild make that one alone (the level
+// the game plays), a walk that includes inactive objects or any change among the children
+// makes them all. Until then they are inactive parts no system knows: walks of active
+// objects and the frame pass them by, and childCount() counts them.
+//
 // Transform: local position, rotation and scale relative to the parent; world values are
 // derived through the parent chain. 2D objects use the z angle of the rotation. Units are
 // world units, except for interface objects whose world position is in screen pixels.
@@ -64,13 +71,21 @@ public:
     GameObject* parent() const { return parent_; }
     std::size_t childCount() const {
         ensureCopied();
-        return children_.size();
+        return waiting_ ? waiting_->children_.size() : children_.size();
     }
+    /// The i-th child, or nullptr past the end (a waiting child is made alone: see the top).
     GameObject* child(std::size_t i) const {
         ensureCopied();
+        if (waiting_) return placeChild(i);
         return i < children_.size() ? children_[i].get() : nullptr;
     }
-    /// The first direct child with this name, or nullptr.
+    /// Walks of active objects: the children made so far, in child order. The ones that
+    /// wait are inactive and hold nothing, so such a walk passes them by unmade.
+    std::size_t madeChildCount() const { return children_.size(); }
+    GameObject* madeChild(std::size_t i) const {
+        return i < children_.size() ? children_[i].get() : nullptr;
+    }
+    /// The first direct child with this name, or nullptr (made alone when it waits).
     GameObject* findChild(std::string_view name) const;
     /// Position among the parent's children (or among the scene's roots).
     int siblingIndex() const;
@@ -148,6 +163,8 @@ public:
     // ---- copies on demand ----
     /// A placeholder whose components and children are not copied yet (see the top).
     bool copyPending() const { return pending_ != nullptr; }
+    /// Some of its children wait to be made (see the top).
+    bool childrenWaiting() const { return waiting_ != nullptr; }
 
 private:
     friend class Scene;
@@ -159,6 +176,14 @@ private:
         if (pending_) copyNow();
     }
     void copyNow() const;
+    /// ensureCopied(), and every waiting child made.
+    void ensureChildren() const {
+        ensureCopied();
+        if (waiting_) placeAllChildren();
+    }
+    GameObject* placeChild(std::size_t i) const;
+    bool waitsUnmade() const { return copyOnDemand_ && copyUnnamed_; }
+    void placeAllChildren() const;
     void refreshActiveInHierarchy(bool parentActive);
     std::vector<std::unique_ptr<GameObject>>& siblings();
     const TypeInfo& typeFor(const std::type_info& t);
@@ -177,10 +202,15 @@ private:
     bool keep_ = false;
     // scene prototypes: this inactive subtree may stay a placeholder (Scene::planCopies)
     bool copyOnDemand_ = false;
-    bool copyUnnamed_ = false; // ... and no reference names it
-    bool copyPlanned_ = false; // on prototype roots: the plan was made
+    bool copyUnnamed_ = false;  // ... and no reference names it
+    bool copyPlanned_ = false;  // on prototype roots: the plan was made
+    bool childrenWait_ = false; // its placeholder children nothing names wait (see the top)
     // placeholders: the prototype whose components and children are still to be copied
     const GameObject* pending_ = nullptr;
+    // objects whose children wait: the prototype whose children children_ stands for, and
+    // the prototype index of each made child (children_ is those children in that order)
+    const GameObject* waiting_ = nullptr;
+    std::vector<std::uint32_t> placed_;
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
@@ -216,7 +246,11 @@ template <class T> std::vector<T*> GameObject::getComponents() const {
 
 template <class F> void GameObject::forEachInHierarchy(bool includeInactive, F&& f) const {
     if (!includeInactive && !activeSelf_) return;
-    ensureCopied();
+    // waiting children are inactive: only a walk that includes them makes them
+    if (includeInactive)
+        ensureChildren();
+    else
+        ensureCopied();
     f(*this);
     for (auto& c : children_)
         c->forEachInHierarchy(includeInactive, f);
@@ -224,7 +258,10 @@ template <class F> void GameObject::forEachInHierarchy(bool includeInactive, F&&
 
 template <class T>
 std::vector<T*> GameObject::getComponentsInDirectChildren(bool includeInactive) const {
-    ensureCopied();
+    if (includeInactive)
+        ensureChildren();
+    else
+        ensureCopied();
     std::vector<T*> out;
     for (auto& c : children_) {
         if (!includeInactive && !c->activeSelf_) continue;

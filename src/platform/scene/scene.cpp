@@ -22,7 +22,7 @@ std::unique_ptr<GameObject> Scene::createDetached(std::string name) {
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
-    if (parent) parent->ensureCopied(); // its copied children come first
+    if (parent) parent->ensureChildren(); // its copied children come first
     auto obj = createDetached(std::move(name));
     GameObject& ref = *obj;
     ref.parent_ = parent;
@@ -55,6 +55,7 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
         dst->pending_ = src.pending_;
         return dst;
     }
+    if (src.waiting_) src.placeAllChildren(); // a copy of a live object: all its children
     for (auto& c : src.components_) {
         if (c->destroyRequested_ || !c->type_ || !c->type_->create) continue;
         auto copy = c->type_->create();
@@ -65,11 +66,16 @@ std::unique_ptr<GameObject> Scene::cloneTree(const GameObject& src, CloneContext
         ctx.components[c.get()] = copy.get();
         dst->components_.push_back(std::move(copy));
     }
-    for (auto& ch : src.children_) {
-        if (ch->destroyRequested_) continue;
-        auto childCopy = cloneTree(*ch, ctx);
+    // a scene load makes none of the children that wait: the copy stands for them
+    const bool wait = ctx.deferPlanned && src.childrenWait_;
+    if (wait) dst->waiting_ = &src;
+    for (std::uint32_t k = 0; k < src.children_.size(); ++k) {
+        const GameObject& ch = *src.children_[k];
+        if (ch.destroyRequested_ || (wait && ch.waitsUnmade())) continue;
+        auto childCopy = cloneTree(ch, ctx);
         childCopy->parent_ = dst.get();
         dst->children_.push_back(std::move(childCopy));
+        if (wait) dst->placed_.push_back(k);
     }
     return dst;
 }
@@ -86,9 +92,10 @@ void Scene::copyFieldsTree(const GameObject& src, GameObject& dst, CloneContext&
         t.copyFields(t.self(c.get()), t.self(copy), ctx);
     }
     std::size_t j = 0;
-    for (auto& ch : src.children_) {
-        if (ch->destroyRequested_) continue;
-        copyFieldsTree(*ch, *dst.children_[j++], ctx);
+    for (std::size_t k = 0; k < src.children_.size(); ++k) {
+        if (src.children_[k]->destroyRequested_) continue;
+        if (dst.waiting_ && (j >= dst.placed_.size() || dst.placed_[j] != k)) continue;
+        copyFieldsTree(*src.children_[k], *dst.children_[j++], ctx);
     }
 }
 
@@ -97,7 +104,7 @@ void Scene::countTree(const GameObject& o, std::size_t& objects, std::size_t& co
     if (o.copyOnDemand_) return; // a placeholder: one object, nothing below it yet
     components += o.components_.size();
     for (auto& c : o.children_)
-        countTree(*c, objects, components);
+        if (!o.childrenWait_ || !c->waitsUnmade()) countTree(*c, objects, components);
 }
 
 std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& source) {
@@ -110,7 +117,7 @@ std::unique_ptr<GameObject> Scene::cloneDetached(const GameObject& source) {
 
 GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
                                std::optional<Vec3> position, std::optional<Quat> rotation) {
-    if (parent) parent->ensureCopied(); // its copied children come first
+    if (parent) parent->ensureChildren(); // its copied children come first
     auto copy = cloneDetached(source);
     GameObject& ref = *copy;
     ref.parent_ = parent;
@@ -137,13 +144,14 @@ GameObject& Scene::instantiate(const GameObject& source, GameObject* parent,
 void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
     // the subtree each prototype object belongs to: its first inactive ancestor-or-self
     std::unordered_map<const GameObject*, const GameObject*> part;
-    std::vector<GameObject*> candidates;
+    std::vector<GameObject*> candidates, outside;
     std::function<void(GameObject&, const GameObject*)> walk = [&](GameObject& o,
                                                                    const GameObject* in) {
         if (!in && !o.activeSelf_ && (!o.children_.empty() || !o.components_.empty())) {
             in = &o;
             candidates.push_back(&o);
         }
+        if (!in) outside.push_back(&o);
         part[&o] = in;
         for (auto& c : o.children_)
             walk(*c, in);
@@ -165,10 +173,11 @@ void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
     std::unordered_map<const GameObject*, bool> open;  // a reference crosses its border
     std::unordered_map<const GameObject*, bool> named; // something refers to its root
     for (const auto& ref : seen) {
-        named[ref.to] = true;
         auto to = part.find(ref.to);
         if (to == part.end()) continue; // outside the scene: a template
         const GameObject* from = ref.from ? part.at(ref.from) : nullptr;
+        // one from inside its own part is mapped when the part is copied, not by the load
+        if (from != to->second) named[ref.to] = true;
         if (to->second && to->second != from && (ref.to != to->second || ref.component))
             open[to->second] = true;
         if (from && from != to->second) open[from] = true;
@@ -176,6 +185,13 @@ void Scene::planCopies(const std::vector<std::unique_ptr<GameObject>>& roots) {
     for (GameObject* c : candidates) {
         c->copyOnDemand_ = !open.count(c);
         c->copyUnnamed_ = c->copyOnDemand_ && !named.count(c);
+    }
+    for (GameObject* o : outside) {
+        // children made later are told apart by their prototype index
+        const auto& ch = o->children_;
+        o->childrenWait_ =
+            std::any_of(ch.begin(), ch.end(), [](auto& c) { return c->waitsUnmade(); }) &&
+            std::none_of(ch.begin(), ch.end(), [](auto& c) { return c->destroyRequested_; });
     }
     for (auto& r : roots)
         r->copyPlanned_ = true;
@@ -209,6 +225,56 @@ void Scene::copyPending(GameObject& placeholder) {
     for (std::size_t i = first; i < placeholder.children_.size(); ++i)
         enterScene(*placeholder.children_[i]);
     // the caller activates or walks it next: created() hooks follow from there
+}
+
+std::unique_ptr<GameObject> Scene::makeWaiting(const GameObject& proto, GameObject& parent) {
+    CloneContext ctx;
+    ctx.registry = &engine_.registry();
+    ctx.deferPlanned = true; // a waiting child is a placeholder nothing refers to
+    auto child = cloneTree(proto, ctx);
+    child->parent_ = &parent;
+    return child;
+}
+
+GameObject* Scene::placeWaiting(GameObject& parent, std::size_t i) {
+    const GameObject& proto = *parent.waiting_;
+    if (i >= proto.children_.size()) return nullptr;
+    auto& placed = parent.placed_;
+    const auto at = std::lower_bound(placed.begin(), placed.end(), std::uint32_t(i));
+    const std::size_t p = std::size_t(at - placed.begin());
+    if (at != placed.end() && *at == i) return parent.children_[p].get();
+    parent.children_.insert(parent.children_.begin() + std::ptrdiff_t(p),
+                            makeWaiting(*proto.children_[i], parent));
+    placed.insert(at, std::uint32_t(i));
+    GameObject& made = *parent.children_[p];
+    if (placed.size() == proto.children_.size()) {
+        parent.waiting_ = nullptr;
+        placed.clear();
+    }
+    if (parent.inScene_) enterScene(made);
+    return &made;
+}
+
+void Scene::placeAllWaiting(GameObject& parent) {
+    const GameObject& proto = *parent.waiting_;
+    std::vector<std::unique_ptr<GameObject>> children;
+    children.reserve(proto.children_.size());
+    std::vector<GameObject*> made;
+    std::size_t p = 0;
+    for (std::size_t k = 0; k < proto.children_.size(); ++k) {
+        if (p < parent.placed_.size() && parent.placed_[p] == k) {
+            children.push_back(std::move(parent.children_[p++]));
+            continue;
+        }
+        children.push_back(makeWaiting(*proto.children_[k], parent));
+        made.push_back(children.back().get());
+    }
+    parent.children_ = std::move(children);
+    parent.waiting_ = nullptr;
+    parent.placed_.clear();
+    if (parent.inScene_)
+        for (GameObject* m : made)
+            enterScene(*m);
 }
 
 void Scene::enterScene(GameObject& o) {
@@ -254,20 +320,21 @@ GameObject* Scene::findById(ObjectId id) const {
 GameObject* Scene::findByPath(std::string_view path) const {
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return nullptr;
-    const std::vector<std::unique_ptr<GameObject>>* level = &roots_;
     GameObject* found = nullptr;
     while (!path.empty()) {
         auto slash = path.find('/');
         std::string_view part = path.substr(0, slash);
-        found = nullptr;
-        for (auto& o : *level)
-            if (o->name_ == part) {
-                found = o.get();
-                break;
-            }
+        if (found) {
+            found = found->findChild(part); // a child that waits is made alone
+        } else {
+            for (auto& o : roots_)
+                if (o->name_ == part) {
+                    found = o.get();
+                    break;
+                }
+        }
         if (!found) return nullptr;
         found->ensureCopied(); // what a path names is there in full
-        level = &found->children_;
         path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     }
     return found;
@@ -276,7 +343,11 @@ GameObject* Scene::findByPath(std::string_view path) const {
 void Scene::forEach(const std::function<void(GameObject&)>& f, bool includeInactive) const {
     std::function<void(GameObject&)> walk = [&](GameObject& o) {
         if (!includeInactive && !o.activeSelf_) return;
-        o.ensureCopied(); // a walk of inactive objects sees a placeholder's contents
+        // a walk of inactive objects sees a placeholder's contents and the children that wait
+        if (includeInactive)
+            o.ensureChildren();
+        else
+            o.ensureCopied();
         f(o);
         for (std::size_t i = 0; i < o.children_.size(); ++i)
             walk(*o.children_[i]);

@@ -85,6 +85,10 @@ public:
     void runCreatedHooks(GameObject& subtree);
     /// Copies a placeholder's components and children from its prototype (no hooks).
     void copyPending(GameObject& placeholder);
+    /// Makes the i-th of an object's waiting children alone (nullptr past the end), or
+    /// all of them, in their places (see "Children that wait" in game_object.h).
+    GameObject* placeWaiting(GameObject& parent, std::size_t i);
+    void placeAllWaiting(GameObject& parent);
 
 private:
     std::unique_ptr<GameObject> cloneTree(const GameObject& src, CloneContext& ctx);
@@ -92,6 +96,7 @@ private:
     /// Marks which inactive parts of a scene prototype may stay placeholders (once per
     /// prototype: it copies the prototype once to see its references).
     void planCopies(const std::vector<std::unique_ptr<GameObject>>& roots);
+    std::unique_ptr<GameObject> makeWaiting(const GameObject& proto, GameObject& parent);
     static void countTree(const GameObject& o, std::size_t& objects, std::size_t& components);
     void markLeaving(GameObject& g); // destruction requested: systems let go, children too
     void markDead(GameObject& g);    // ids forgotten, handles read empty, children too

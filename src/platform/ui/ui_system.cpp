@@ -27,8 +27,8 @@ void collectFrom(GameObject& o, std::vector<UiCanvas*>& out) {
         out.push_back(c); // a canvas inside it is part of its tree
         return;
     }
-    for (std::size_t i = 0; i < o.childCount(); ++i)
-        collectFrom(*o.child(i), out);
+    for (std::size_t i = 0; i < o.madeChildCount(); ++i)
+        collectFrom(*o.madeChild(i), out);
 }
 } // namespace
 

@@ -21,6 +21,7 @@ public:
 
 // Levels/Sealed and Levels/Root are sealed (nothing crosses their border but a reference to
 // Root's own root); Levels/Entered is reached into from outside, Levels/Leaving refers out.
+// Sealed and Later are placeholders nothing refers to: the load does not make them at all.
 constexpr const char* kScene = R"({"objects": [
   {"name": "Manager", "components": [{"type": "Link", "target": "Levels/Root"}]},
   {"name": "Reacher", "components": [{"type": "Link", "target": "Levels/Entered/Inner"}]},
@@ -31,7 +32,8 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Root", "active": false, "children": [{"name": "Inner"}]},
     {"name": "Entered", "active": false, "children": [{"name": "Inner"}]},
     {"name": "Leaving", "active": false, "components": [{"type": "Link", "target": "Manager"}]},
-    {"name": "Empty", "active": false}]}]})";
+    {"name": "Empty", "active": false},
+    {"name": "Later", "active": false, "children": [{"name": "Inner"}]}]}]})";
 
 class CopyOnDemand : public ::testing::Test {
 protected:
@@ -112,6 +114,70 @@ TEST_F(CopyOnDemand, AnythingThatLooksInsideCopiesItWhole) {
         EXPECT_EQ(dot->getComponent<Link>()->target.get(), dot) << "mapped to the copy";
         EXPECT_FALSE(dot->activeInHierarchy());
         EXPECT_TRUE(hooks().empty()) << "inactive: no hooks yet";
+    }
+}
+
+std::vector<std::string> childNames(const GameObject& o) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < o.childCount(); ++i)
+        out.push_back(o.child(i)->name());
+    return out;
+}
+
+TEST_F(CopyOnDemand, PlaceholdersNothingNamesAreMadeOneByOneAsAskedFor) {
+    Scene& scene = engine->scene();
+    GameObject& levels = *scene.root(2);
+    EXPECT_TRUE(levels.childrenWaiting());
+    EXPECT_EQ(levels.childCount(), 6u) << "counted without being made";
+    t.frames(2);
+    scene.forEach([](GameObject&) {}, false);
+    EXPECT_TRUE(levels.childrenWaiting()) << "a frame and a walk of active objects pass by";
+
+    std::size_t objects = scene.objectCount();
+    GameObject* later = scene.findByPath("/Levels/Later/Inner");
+    ASSERT_TRUE(later);
+    EXPECT_EQ(later->path(), "/Levels/Later/Inner");
+    EXPECT_EQ(scene.objectCount(), objects + 2) << "the path made Later alone, copied whole";
+    EXPECT_TRUE(levels.childrenWaiting()) << "Sealed still waits";
+    objects = scene.objectCount();
+    GameObject& sealed = entry(0);
+    EXPECT_EQ(scene.objectCount(), objects + 1) << "by position: made alone, a placeholder";
+    EXPECT_TRUE(sealed.copyPending());
+    EXPECT_EQ(scene.findById(sealed.id()), &sealed);
+    EXPECT_FALSE(sealed.activeInHierarchy());
+    EXPECT_EQ(childNames(levels),
+              (std::vector<std::string>{"Sealed", "Root", "Entered", "Leaving", "Empty", "Later"}));
+    EXPECT_FALSE(levels.childrenWaiting());
+    EXPECT_EQ(entry(5).child(0), later) << "made once, in its place";
+    EXPECT_TRUE(hooks().empty());
+}
+
+TEST_F(CopyOnDemand, AnythingThatLooksAtAllTheChildrenMakesThemAllInTheirPlaces) {
+    const std::vector<std::pair<const char*, std::function<void(Engine&, GameObject&)>>> looks = {
+        {"walk with inactive",
+         [](Engine& e, GameObject&) { e.scene().forEach([](GameObject&) {}); }},
+        {"find by name", [](Engine& e, GameObject&) { (void)e.scene().findAllByName("x", true); }},
+        {"a new child", [](Engine& e, GameObject& o) { e.scene().createObject("New", &o); }},
+        {"a sibling index", [](Engine&, GameObject& o) { (void)o.child(5)->siblingIndex(); }},
+        {"a move", [](Engine&, GameObject& o) { o.child(5)->setSiblingIndex(5); }},
+        {"a destruction", [](Engine&, GameObject& o) { o.child(5)->destroy(); }},
+        {"a copy", [](Engine& e, GameObject& o) { (void)e.scene().instantiate(o).childCount(); }},
+    };
+    for (const auto& [what, look] : looks) {
+        SCOPED_TRACE(what);
+        ASSERT_TRUE(engine->loadSceneNow("Main")) << "fresh waiting children";
+        GameObject& levels = *engine->scene().root(2);
+        ASSERT_TRUE(levels.childrenWaiting());
+        look(*engine, levels);
+        t.frames(1);
+        EXPECT_FALSE(levels.childrenWaiting());
+        std::vector<std::string> names{"Sealed", "Root", "Entered", "Leaving", "Empty", "Later"};
+        if (std::string(what) == "a new child") names.push_back("New");
+        if (std::string(what) == "a destruction") names.pop_back();
+        EXPECT_EQ(childNames(levels), names);
+        for (std::size_t i = 0; i < levels.childCount(); ++i)
+            EXPECT_EQ(engine->scene().findById(levels.child(i)->id()), levels.child(i));
+        EXPECT_TRUE(hooks().empty());
     }
 }
 
