@@ -71,10 +71,10 @@ struct Failure {
 
 // An argument quoted back in a message, cut short: a 1 MiB line must not answer 1 MiB.
 std::string shownArg(std::string_view s) {
-    constexpr std::size_t kShown = 80;
-    if (s.size() <= kShown) return "\"" + std::string(s) + "\"";
-    return "\"" + std::string(s.substr(0, kShown)) + "...\" (" + std::to_string(s.size()) +
-           " bytes)";
+    constexpr std::size_t kShown = 83; // 80 bytes and "..."
+    const std::string shown = "\"" + textPrefix(s, kShown) + "\"";
+    if (s.size() <= kShown) return shown;
+    return shown + " (" + std::to_string(s.size()) + " bytes)";
 }
 
 // An error from below (a file name, a value) may hold a whole argument: cut to a readable

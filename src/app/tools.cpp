@@ -9,6 +9,7 @@
 #include "chat/dialogue_tools.h"
 #include "platform/content/content.h"
 #include "platform/content/format.h"
+#include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_files.h"
 #include "platform/settings/settings.h"
@@ -69,28 +70,6 @@ std::string escapedUtf8(std::string_view s) {
         i += std::size_t(follow) + 1;
     }
     return out;
-}
-
-// How deep a reader would have to follow the text's arrays and objects.
-std::size_t nesting(std::string_view text) {
-    std::size_t depth = 0, deepest = 0;
-    bool inString = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-    }
-    return deepest;
 }
 
 // The content tools' engine: the game's types, no systems, a settings store in memory.
@@ -154,12 +133,11 @@ int buildDialogueGraphs(const std::filesystem::path& contentDir, std::ostream& o
 std::string eventLine(const OutboxEvent& e) {
     using Json = nlohmann::json;
     // well above any payload the game writes; past it a reader's recursion is the risk
-    constexpr std::size_t kDeepest = 64;
-    Json payload = nesting(e.payloadJson) <= kDeepest ? Json::parse(e.payloadJson, nullptr, false)
-                                                      : Json(Json::value_t::discarded);
-    if (payload.is_discarded()) payload = escapedUtf8(e.payloadJson);
+    constexpr int kDeepest = 64;
+    std::optional<Json> payload = readJsonText(e.payloadJson, nullptr, kDeepest);
+    if (!payload) payload = escapedUtf8(e.payloadJson);
     const Json line{
-        {"id", e.id}, {"time", e.time}, {"name", escapedUtf8(e.name)}, {"payload", payload}};
+        {"id", e.id}, {"time", e.time}, {"name", escapedUtf8(e.name)}, {"payload", *payload}};
     return line.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 

@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+#include "platform/scene/registry.h"
+
 namespace pp {
 
 using Json = nlohmann::json;
@@ -15,16 +17,8 @@ namespace {
 // A key as one JSON pointer step ("~" -> "~0", "/" -> "~1"); long keys are cut, since a
 // path is for reading.
 void appendStep(std::string& out, std::string_view key) {
-    out += '/';
-    std::string_view shown = key.substr(0, 64);
-    for (char ch : shown) {
-        if (ch == '~')
-            out += "~0";
-        else if (ch == '/')
-            out += "~1";
-        else
-            out += ch;
-    }
+    const std::string_view shown = key.substr(0, 64);
+    appendPointerStep(out, shown);
     if (shown.size() < key.size()) out += "...";
 }
 

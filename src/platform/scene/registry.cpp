@@ -17,9 +17,8 @@ Registry& ReadContext::registry() const {
     return engine_->registry();
 }
 
-namespace {
-// JSON pointer escaping: "~" -> "~0", "/" -> "~1"
-void appendEscaped(std::string& out, std::string_view key) {
+void appendPointerStep(std::string& out, std::string_view key) {
+    out += '/';
     for (char ch : key) {
         if (ch == '~')
             out += "~0";
@@ -29,11 +28,9 @@ void appendEscaped(std::string& out, std::string_view key) {
             out += ch;
     }
 }
-} // namespace
 
 ReadContext::Step::Step(ReadContext& c, std::string_view key) : c_(c), len_(c.path_.size()) {
-    c_.path_ += '/';
-    appendEscaped(c_.path_, key);
+    appendPointerStep(c_.path_, key);
 }
 ReadContext::Step::Step(ReadContext& c, std::size_t index) : c_(c), len_(c.path_.size()) {
     c_.path_ += '/';

@@ -51,6 +51,9 @@ struct ContentError {
     std::string text() const;
 };
 
+/// Appends `key` to a JSON pointer as one step: "/" then the key, "~" as "~0", "/" as "~1".
+void appendPointerStep(std::string& out, std::string_view key);
+
 /// Reading JSON into fields: where we are, where errors go, how references resolve.
 class ReadContext {
 public:
