@@ -23,7 +23,8 @@ Spread spread(std::vector<float> seconds) {
         sum += v;
     s.mean = sum / double(seconds.size()) * 1000;
     s.max = *std::max_element(seconds.begin(), seconds.end()) * 1000.0;
-    auto at = seconds.begin() + std::ptrdiff_t((seconds.size() - 1) * 95 / 100);
+    // nearest rank: the smallest value that at least 95 % of the frames do not exceed
+    auto at = seconds.begin() + std::ptrdiff_t((seconds.size() * 95 + 99) / 100 - 1);
     std::nth_element(seconds.begin(), at, seconds.end());
     s.p95 = *at * 1000.0;
     return s;
