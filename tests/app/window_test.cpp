@@ -342,6 +342,31 @@ TEST_F(RealWindow, ShowsWhatAHeadlessScreenshotShows) {
     EXPECT_EQ(j[0]["kind"], "scene");
 }
 
+TEST_F(RealWindow, AResizedWindowDrawsAtItsNewSize) {
+    TempDir content;
+    content.write("sprites/icon.svg", kSprite);
+    content.write("scenes/S.json", kScene);
+    content.write("project.json", R"({"startScene": "S"})");
+    play({"--content", content.path().string(), "--window", "540x960"},
+         [&](const std::string& window) {
+             std::system(
+                 ("DISPLAY=" + x->display() + " xdotool windowsize --sync " + window + " 400 900")
+                     .c_str());
+             std::this_thread::sleep_for(1s); // frames at the new size
+         });
+    // 400 x 900 shows the screen at 400 / 1080: 400 x 711, bars above and below
+    ImageRGBA window = loadImage(shotFile);
+    ASSERT_EQ(window.width, 400);
+    ASSERT_EQ(window.height, 711);
+    auto headlessShot = dir.path() / "headless.png";
+    ASSERT_EQ(
+        std::system((bin() + " --headless --content " + content.path().string() + " --data-dir " +
+                     (dir.path() / "data").string() + " --screenshot " + headlessShot.string())
+                        .c_str()),
+        0);
+    EXPECT_LT(differingShare(window, shrunk(loadImage(headlessShot), 400, 711), 24), 0.01);
+}
+
 TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
     const char* contentEnv = std::getenv("POCKETPHONE_CONTENT");
     std::filesystem::path content =
