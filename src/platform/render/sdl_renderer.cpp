@@ -176,13 +176,16 @@ struct SdlRenderer::Impl {
     /// Fits the logical screen onto the output again when its size changed; true then.
     bool syncOutput() {
         const Vec2i size = currentOutputSize();
-        if (size == outputSize) return false;
+        // a minimised window's drawable may be empty: it shows nothing, and the fit (with
+        // the sprites rasterized for it) waits for the window to come back
+        if (size == outputSize || size.x <= 0 || size.y <= 0) return false;
         outputSize = size;
         const ScreenFit fit = ScreenFit::compute(options.screen, {float(size.x), float(size.y)});
         scale = fit.scale > 0 ? fit.scale : 1;
         offset = {std::floor(fit.offset.x + 0.5f), std::floor(fit.offset.y + 0.5f)};
-        shown = {int(offset.x), int(offset.y), int(std::lround(options.screen.x * scale)),
-                 int(std::lround(options.screen.y * scale))};
+        shown = {int(offset.x), int(offset.y),
+                 std::min(int(std::lround(options.screen.x * scale)), size.x - int(offset.x)),
+                 std::min(int(std::lround(options.screen.y * scale)), size.y - int(offset.y))};
         bars = shown.x > 0 || shown.y > 0 || shown.w < size.x || shown.h < size.y;
         ++outputGeneration;
         dropUnusedSprites();
@@ -587,8 +590,7 @@ void SdlRenderer::endFrame() {
 // ============================================================================
 
 ImageRGBA SdlRenderer::readShown(Impl& im) {
-    ImageRGBA out;
-    im.syncOutput();
+    ImageRGBA out; // as fitted for the last drawing
     out.width = im.shown.w;
     out.height = im.shown.h;
     out.pixels.resize(std::size_t(out.width) * out.height * 4);
