@@ -242,6 +242,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     ro.contentDir = engine.options().contentDir;
     ro.screen = engine.options().screen;
     ro.log = [&engine](const std::string& line) { engine.log().line(line); };
+    ro.keepLastFrame = !options.screenshot.empty();
     std::string error;
     auto renderer = SdlRenderer::createForWindow(window.get(), std::move(ro), options.vsync, error);
     if (!renderer) {

@@ -66,7 +66,7 @@ TextLabel::Key TextLabel::keyNow() const {
     return k;
 }
 
-void TextLabel::layOut(bool rasterize) {
+void TextLabel::layOut(bool rasterize, float pixelScale) {
     Key key = keyNow();
     const float k = scale();
     TextStyle style = key.style;
@@ -95,9 +95,24 @@ void TextLabel::layOut(bool rasterize) {
                 ++layouts_;
             }
         }
-        if (rasterize) {
+        if (rasterize && pixelScale != 1) {
+            // laid out at the logical size (what the game measures does not depend on the
+            // window), rasterized at the output's
+            if (!autoShrink) {
+                info = shaper->measure(text, style);
+                ++layouts_;
+            }
+            TextStyle shown = style;
+            shown.size *= pixelScale;
+            if (shown.wrapWidth > 0) shown.wrapWidth *= pixelScale;
+            image_ = shaper->rasterize(text, shown);
+            hasImage_ = image_.width > 0 && image_.height > 0;
+            imageScale_ = pixelScale;
+            ++layouts_;
+        } else if (rasterize) {
             image_ = shaper->rasterize(text, style, &info);
             hasImage_ = image_.width > 0 && image_.height > 0;
+            imageScale_ = 1;
             ++layouts_;
         } else if (!autoShrink) {
             info = shaper->measure(text, style);
@@ -115,13 +130,14 @@ void TextLabel::layOut(bool rasterize) {
 
 bool TextLabel::ensureLaidOut() {
     if (laidOut_ && matches(laidKey_)) return false;
-    layOut(false);
+    layOut(false, 1);
     return true;
 }
 
 void TextLabel::refresh(bool rasterize) {
     if (laidOut_ && matches(laidKey_)) return;
-    layOut(rasterize);
+    const UiSystem* u = ui();
+    layOut(rasterize, u ? u->pixelScale() : 1);
 }
 
 int TextLabel::lineCount() {
@@ -183,10 +199,12 @@ TextLabel::Bounds TextLabel::textBounds() {
 
 void TextLabel::drawWith(Renderer& renderer, UiSystem& ui, float alpha) {
     if (text.empty()) return;
+    const float pixels = renderer.pixelScale() > 0 ? renderer.pixelScale() : 1;
     const bool current = texture_ && textureGeneration_ == ui.rendererGeneration() && laidOut_ &&
-                         matches(laidKey_) && textureKey_ == laidKey_;
+                         matches(laidKey_) && textureKey_ == laidKey_ && textureScale_ == pixels;
     if (!current) {
-        if (!(hasImage_ && laidOut_ && matches(laidKey_))) layOut(true);
+        if (!(hasImage_ && imageScale_ == pixels && laidOut_ && matches(laidKey_)))
+            layOut(true, pixels);
         if (!hasImage_) return;
         const Vec2i size{image_.width, image_.height};
         if (texture_ && textureGeneration_ == ui.rendererGeneration() && size == textureSize_) {
@@ -197,13 +215,15 @@ void TextLabel::drawWith(Renderer& renderer, UiSystem& ui, float alpha) {
         }
         textureSize_ = size;
         textureKey_ = laidKey_;
+        textureScale_ = imageScale_;
         textureGeneration_ = ui.rendererGeneration();
         image_ = {}; // the pixels live in the texture now
         hasImage_ = false;
     }
     if (!texture_) return;
     // the raster may be wider than the text (a wrapping layout is as wide as its width)
-    const Bounds b = boxFor(Vec2{float(textureSize_.x), float(textureSize_.y)} / laidScale_);
+    const Bounds b =
+        boxFor(Vec2{float(textureSize_.x), float(textureSize_.y)} / (laidScale_ * textureScale_));
     const GameObject& o = object();
     Quad q;
     q.corners = {

@@ -1,9 +1,11 @@
 // TextLabel: text laid out and rasterized by the interface's TextShaper inside its
 // object's UiRect.
 //
-// Units: fontSize in canvas units; text is shaped at fontSize times the canvas scale in
-// screen pixels and wrapped at the rectangle's width. Sizes and bounds are answered in
-// canvas units.
+// Units: fontSize in canvas units; text is laid out at fontSize times the canvas scale in
+// logical screen pixels and wrapped at the rectangle's width. Sizes and bounds are answered
+// in canvas units, the same at any window size. The raster is made for the renderer's
+// pixelScale() (output pixels per logical pixel: sharp in a large or dense window, cheaper
+// in a small one) and made again when that scale changes.
 //
 // Caching: the label lays out again only when its text, font, size, wrapping width or
 // colour changes (alpha is applied when drawing, so fades cost no layout), and uploads a
@@ -61,7 +63,8 @@ public:
     void layOutNow();
 
     // ---- for the interface system ----
-    /// The layout pass: lays out a changed label (rasterizing too when asked).
+    /// The layout pass: lays out a changed label (rasterizing too when asked, for the pixel
+    /// scale the interface was last drawn at).
     void refresh(bool rasterize);
     /// Paints the label with `alpha` times its colour's alpha.
     void drawWith(Renderer& renderer, UiSystem& ui, float alpha);
@@ -102,7 +105,7 @@ private:
     bool matches(const Key& k) const;
     Bounds boxFor(Vec2 size) const;
     Key keyNow() const;
-    void layOut(bool rasterize);
+    void layOut(bool rasterize, float pixelScale);
     bool ensureLaidOut();
 
     // layout
@@ -117,10 +120,12 @@ private:
     // the raster waiting for upload
     ImageRGBA image_;
     bool hasImage_ = false;
+    float imageScale_ = 1; // the pixel scale image_ was rasterized for
     // the texture
     TextureId texture_ = 0;
     Vec2i textureSize_;
     Key textureKey_;
+    float textureScale_ = 1; // the pixel scale the texture was rasterized for
     std::uint64_t textureGeneration_ = 0;
 };
 
