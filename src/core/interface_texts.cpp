@@ -87,6 +87,15 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
         // a file that does not read is the content checks' error, not ours
         if (auto j = readJsonText(text)) collect(*j, "", shown, named);
     }
+    // content without catalogues (a test's) shows every text as authored: only the texts
+    // it marks for translation want catalogues then
+    if (!fs::is_directory(contentDir / "strings", ec)) {
+        for (const auto& n : named)
+            r.errors.push_back(n.where + ": message \"" + n.id +
+                               "\" is in no catalogue (there is no strings/ folder)");
+        r.notes.push_back("strings: no catalogues; interface texts show as authored");
+        return r;
+    }
     for (const auto& c : kCodeMessages)
         named.push_back({std::string(c.context), std::string(c.id), std::string(c.idPlural),
                          std::string(c.shownBy)});

@@ -88,5 +88,22 @@ TEST(InterfaceTexts, ValidateReportsWhatEachCatalogueLacks) {
     EXPECT_FALSE(mentions(r.warnings, "strings/EN.po"));
 }
 
+TEST(InterfaceTexts, ContentWithoutCataloguesOnlyWantsItsTranslatedLabels) {
+    TempDir content;
+    content.write("scenes/S.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "TextLabel", "text": "Plain"}]}]})");
+    Clock clock;
+    Journal journal{clock};
+    Log log{journal};
+    log.setQuiet(true);
+    Strings strings(log, content.path() / "strings");
+    EXPECT_TRUE(validateInterfaceTexts(content.path(), strings).errors.empty());
+    content.write("scenes/S.json", R"({"objects": [{"name": "A", "components": [
+        {"type": "TextLabel", "text": "Play", "translate": true}]}]})");
+    const auto r = validateInterfaceTexts(content.path(), strings);
+    EXPECT_TRUE(
+        mentions(r.errors, "scenes/S.json: /objects/0/components/0/text: message \"Play\""));
+}
+
 } // namespace
 } // namespace pp::test
