@@ -101,12 +101,17 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
                          std::string(c.shownBy)});
 
     // untranslatable marks from the template
-    std::set<std::pair<std::string, std::string>> untranslatable;
-    {
-        std::vector<std::string> ignored;
-        if (auto pot = Catalogue::read(contentDir / "strings" / "messages.pot", ignored))
-            for (const auto& e : pot->entries())
-                if (e.untranslatable) untranslatable.insert({e.context, e.id});
+    std::set<std::pair<std::string, std::string>> untranslatable, inTemplate;
+    std::vector<std::string> templateProblems;
+    const auto pot = Catalogue::read(contentDir / "strings" / "messages.pot", templateProblems);
+    if (pot) {
+        for (const auto& e : pot->entries()) {
+            inTemplate.insert({e.context, e.id});
+            if (e.untranslatable) untranslatable.insert({e.context, e.id});
+        }
+    } else {
+        r.warnings.push_back("strings/messages.pot: missing or unreadable: translators start "
+                             "from it");
     }
 
     std::map<std::string, const Catalogue*> catalogues;
@@ -126,10 +131,14 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
     std::map<std::pair<std::string, std::string>, const Named*> unique;
     for (const auto& n : named) {
         const auto key = std::make_pair(n.context, n.id);
+        const std::size_t before = unique.size();
         unique.emplace(key, &n);
         bool anywhere = false;
         for (const auto& [code, c] : catalogues)
             anywhere = anywhere || (c && c->find(n.context, n.id));
+        if (pot && !inTemplate.count(key) && unique.size() == before + 1)
+            r.warnings.push_back(n.where + ": message \"" + n.id +
+                                 "\" is not in strings/messages.pot (translators work from it)");
         if (!anywhere)
             r.errors.push_back(n.where + ": message \"" + n.id + "\"" +
                                (n.context.empty() ? "" : " (context \"" + n.context + "\")") +

@@ -86,6 +86,8 @@ TEST(InterfaceTexts, ValidateReportsWhatEachCatalogueLacks) {
     EXPECT_TRUE(mentions(r.warnings, "strings/DE.po: \"Play\" is its English text"));
     EXPECT_FALSE(mentions(r.warnings, "\"Logo\"")); // marked untranslatable in the template
     EXPECT_FALSE(mentions(r.warnings, "strings/EN.po"));
+    EXPECT_TRUE(mentions(r.warnings, "message \"Play\" is not in strings/messages.pot"));
+    EXPECT_FALSE(mentions(r.warnings, "message \"Logo\" is not in"));
 }
 
 TEST(InterfaceTexts, ContentWithoutCataloguesOnlyWantsItsTranslatedLabels) {
