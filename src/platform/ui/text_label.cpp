@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -52,14 +53,14 @@ TextStyle TextLabel::wantedStyle() const {
 }
 
 bool TextLabel::matches(const Key& k) const {
-    if (k.text != text || !(k.style == wantedStyle())) return false;
+    if (k.text != shown() || !(k.style == wantedStyle())) return false;
     if (!autoShrink) return k.box == Vec2{};
     const UiRect* rect = object().getComponent<UiRect>();
     return k.box == (rect ? rect->rectSize() * scale() : Vec2{});
 }
 
 TextLabel::Key TextLabel::keyNow() const {
-    Key k{text, wantedStyle(), {}};
+    Key k{shown(), wantedStyle(), {}};
     if (autoShrink)
         if (const UiRect* rect = object().getComponent<UiRect>())
             k.box = rect->rectSize() * scale();
@@ -75,15 +76,15 @@ void TextLabel::layOut(bool rasterize) {
     TextShaper* shaper = u ? u->textShaper() : nullptr;
     hasImage_ = false;
     image_ = {};
-    if (!text.empty() && !shaper) {
+    if (!shown().empty() && !shaper) {
         if (u) u->noteMissingShaper();
-    } else if (!text.empty()) {
+    } else if (!shown().empty()) {
         if (autoShrink) {
             const UiRect* rect = object().getComponent<UiRect>();
             const Vec2 box = rect ? rect->rectSize() * k : Vec2{};
             // never below a pixel: a zero smallest size would shrink for ever
             const float smallest = std::max(1.f, std::min(minFontSize, fontSize) * k);
-            info = shaper->measure(text, style);
+            info = shaper->measure(shown(), style);
             ++layouts_;
             auto tooBig = [&] {
                 return info.size.y > box.y + 0.5f || (!wrap && info.size.x > box.x + 0.5f);
@@ -91,16 +92,16 @@ void TextLabel::layOut(bool rasterize) {
             for (int step = 0; rect && tooBig() && style.size > smallest && step < kMaxShrinkSteps;
                  ++step) {
                 style.size = std::max(smallest, style.size * kShrinkStep);
-                info = shaper->measure(text, style);
+                info = shaper->measure(shown(), style);
                 ++layouts_;
             }
         }
         if (rasterize) {
-            image_ = shaper->rasterize(text, style, &info);
+            image_ = shaper->rasterize(shown(), style, &info);
             hasImage_ = image_.width > 0 && image_.height > 0;
             ++layouts_;
         } else if (!autoShrink) {
-            info = shaper->measure(text, style);
+            info = shaper->measure(shown(), style);
             ++layouts_;
         }
     }
@@ -113,13 +114,55 @@ void TextLabel::layOut(bool rasterize) {
     textSize_ = info.size / k;
 }
 
+void TextLabel::syncMessage() {
+    Strings* strings = engine().services().strings.get();
+    if (translate) {
+        if (!strings) {
+            translated_ = text;
+            return;
+        }
+        if (translatedGeneration_ == strings->generation() && translatedId_ == text &&
+            translatedContext_ == context)
+            return;
+        translatedGeneration_ = strings->generation();
+        translatedId_ = text;
+        translatedContext_ = context;
+        translated_ = strings->text(text, context);
+        return;
+    }
+    if (message_.id.empty()) return;
+    if (text != messageText_) {
+        // code or the console set a plain text over the message
+        message_ = {};
+        return;
+    }
+    if (!strings || messageGeneration_ == strings->generation()) return;
+    messageGeneration_ = strings->generation();
+    text = strings->text(message_);
+    messageText_ = text;
+}
+
+void TextLabel::showMessage(Message m) {
+    message_ = std::move(m);
+    translate = false;
+    if (Strings* strings = engine().services().strings.get()) {
+        messageGeneration_ = strings->generation();
+        text = strings->text(message_);
+    } else {
+        text = Strings::fill(message_.id, message_.number);
+    }
+    messageText_ = text;
+}
+
 bool TextLabel::ensureLaidOut() {
+    syncMessage();
     if (laidOut_ && matches(laidKey_)) return false;
     layOut(false);
     return true;
 }
 
 void TextLabel::refresh(bool rasterize) {
+    syncMessage();
     if (laidOut_ && matches(laidKey_)) return;
     layOut(rasterize);
 }
@@ -182,7 +225,8 @@ TextLabel::Bounds TextLabel::textBounds() {
 }
 
 void TextLabel::drawWith(Renderer& renderer, UiSystem& ui, float alpha) {
-    if (text.empty()) return;
+    syncMessage();
+    if (shown().empty()) return;
     const bool current = texture_ && textureGeneration_ == ui.rendererGeneration() && laidOut_ &&
                          matches(laidKey_) && textureKey_ == laidKey_;
     if (!current) {
