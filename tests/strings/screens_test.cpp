@@ -110,7 +110,7 @@ TEST_P(LanguageScreens, EveryPanelAndKind) {
     shot("level_basket");
     game->run("call /Levels/Basket/Game Basket Win");
     EXPECT_TRUE(game->stepUntil([&] { return shown("/Levels/Basket/UI/WinScreen"); }, 300));
-    game->step(40);
+    game->step(120); // the followers gained have flown to the counter
     shot("win");
 
     // past the levels that call for the chat-master panel at a start
