@@ -119,7 +119,13 @@ std::optional<Catalogue> Catalogue::read(const std::filesystem::path& file,
             out.language_ = language;
             std::free(language);
         }
-        if (char* forms = po_header_field(header, "Plural-Forms")) {
+        char* forms = po_header_field(header, "Plural-Forms");
+        // a template's header holds the placeholder gettext writes there, not a rule
+        if (forms && std::string_view(forms).find("nplurals=INTEGER") != std::string_view::npos) {
+            std::free(forms);
+            forms = nullptr;
+        }
+        if (forms) {
             std::string why;
             if (auto parsed = PluralForms::parse(forms, &why))
                 out.plural_ = *parsed;
