@@ -1,8 +1,9 @@
 // The interface in each of the sixteen languages, as the player sees it at 1080x1920: the
 // main screen, the settings, special-level, rating and chat-master panels, the win and lost
-// cards, and a level of each kind. Each language saves its screenshots under "screens/" of
-// the test's folder in the build (CTest runs each test there), for a person to look over;
-// the test checks that every panel was shown and that the shown texts are the language's.
+// cards (the board's own lost card too), and a level of each kind. Each language saves its
+// screenshots under "screens/" of the test's folder in the build (CTest runs each test
+// there), for a person to look over; the test checks that every panel was shown and that
+// the shown texts are the language's.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -106,6 +107,11 @@ TEST_P(LanguageScreens, EveryPanelAndKind) {
 
     play(positionOf("Board1"));
     shot("level_board");
+    // the board's own lost card: the shared one with its subtitle and "Next Level"
+    game->run("active /Levels/Board1/UI/LostScreen true");
+    game->step(40);
+    EXPECT_EQ(textAt("/Levels/Board1/UI/LostScreen/Card/Next/Label") == "Next Level", english);
+    shot("lost_board");
     play(positionOf("Basket"));
     shot("level_basket");
     game->run("call /Levels/Basket/Game Basket Win");
