@@ -1,0 +1,227 @@
+// What a phone player expects of the shell: the settings panel's sound, music and
+// vibration switches (stored, honoured at once and after a restart), the back key's order
+// of closing, and the top bar and bottom buttons clear of a notched screen's insets.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/back_key.h"
+#include "core/game_manager.h"
+#include "core/outcome.h"
+#include "platform/engine/engine.h"
+#include "platform/services/services.h"
+#include "support/game_session.h"
+#include "support/temp_dir.h"
+
+namespace pp::test {
+namespace {
+
+constexpr const char* kSwitches = "/Overlay/Settings/Card/Switches";
+
+std::filesystem::path shotsFolder() {
+    auto dir = std::filesystem::current_path() / "screens";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+bool active(GameSession& g, const std::string& path) {
+    const auto a = g.tryRun("get " + path);
+    return a.value("ok", false) && a["object"]["activeInHierarchy"].get<bool>();
+}
+
+float knobX(GameSession& g, const std::string& row) {
+    return g.fields(row + "/Track/Knob", "UiRect")["anchoredPosition"][0].get<float>();
+}
+
+void openSettings(GameSession& g) {
+    g.run("tap /Canvas/TopBar/SettingsButton");
+    g.step(20);
+}
+
+/// A follower gain, which pulses the haptics: the number of pulses it journaled.
+int pulsesOfAWin(GameSession& g) {
+    g.run("journal clear");
+    startFollowerChange(*GameManager::live(g.engine()), 10);
+    g.step(60);
+    int n = 0;
+    for (const auto& e : g.engine().journal().entries())
+        if (e.kind == "haptic") ++n;
+    return n;
+}
+
+TEST(SettingsSwitches, VibrationIsStoredHonouredAtOnceAndAfterARestart) {
+    TempDir data;
+    EngineOptions o;
+    o.dataDir = data.path();
+    const std::string row = std::string(kSwitches) + "/Vibration";
+    {
+        GameSession g(o);
+        g.start();
+        g.step(2);
+        EXPECT_TRUE(g.engine().services().haptics->enabled()) << "on by default";
+        ASSERT_GT(pulsesOfAWin(g), 0) << "a follower gain pulses";
+        openSettings(g);
+        EXPECT_FLOAT_EQ(knobX(g, row), 33);
+        g.run("tap " + row); // the whole row is the switch's target
+        EXPECT_EQ(g.storedInt("VibrationOn"), 0);
+        EXPECT_FALSE(g.engine().services().haptics->enabled()) << "at once";
+        g.step(3);
+        const float sliding = knobX(g, row);
+        EXPECT_LT(sliding, 33);
+        EXPECT_GT(sliding, -33) << "the knob slides, it does not jump";
+        g.step(20);
+        EXPECT_FLOAT_EQ(knobX(g, row), -33);
+        EXPECT_EQ(pulsesOfAWin(g), 0) << "vibration off: no pulse reaches the device";
+    }
+    {
+        GameSession g(o); // a restart on the same store
+        EXPECT_FALSE(g.engine().services().haptics->enabled()) << "applied before the scene";
+        g.start();
+        g.step(2);
+        EXPECT_EQ(pulsesOfAWin(g), 0);
+        openSettings(g);
+        EXPECT_FLOAT_EQ(knobX(g, row), -33) << "the switch shows the stored choice";
+        g.run("tap " + row);
+        EXPECT_EQ(g.storedInt("VibrationOn"), 1);
+        EXPECT_GT(pulsesOfAWin(g), 0);
+    }
+}
+
+TEST(SettingsSwitches, AStoredValueOfAnotherTypeReadsAsOn) {
+    GameSession g;
+    g.settings().setString("VibrationOn", "off");
+    g.settings().setInt("SoundOn", 7);
+    g.start();
+    g.step(2);
+    EXPECT_TRUE(g.engine().services().haptics->enabled());
+    openSettings(g);
+    EXPECT_FLOAT_EQ(knobX(g, std::string(kSwitches) + "/Vibration"), 33);
+    EXPECT_FLOAT_EQ(knobX(g, std::string(kSwitches) + "/Sound"), 33);
+}
+
+// ---- the back key ----
+
+void back(GameSession& g) {
+    g.run("key down escape");
+    g.step();
+    g.run("key up escape");
+    g.step(40); // every panel's motion is over
+}
+
+TEST(BackKey, ClosesTheTopMostPanelFirstThenAsksToQuit) {
+    struct Case {
+        const char* what;
+        std::function<void(GameSession&)> open; // after the start
+        const char* panel;                      // open before the press, closed after it
+    };
+    const Case cases[] = {
+        {"settings", [](GameSession& g) { openSettings(g); }, "/Overlay/Settings"},
+        {"rating",
+         [](GameSession& g) {
+             g.run("call /" + authoredLevelList().at(1) + " CleanMobile Win");
+             g.step(40);
+         },
+         "/Overlay/Rating"},
+        {"special level",
+         [](GameSession& g) {
+             g.run("call /Managers GameManager openSpecialLevel");
+             g.step(40);
+         },
+         "/Overlay/SpecialLevel"},
+        {"quit question", [](GameSession& g) { back(g); }, "/Overlay/Quit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameSession g;
+        g.settings().setInt("currentLevel", 1); // the clean level: its win asks for a rating
+        g.start();
+        g.step(2);
+        c.open(g);
+        ASSERT_TRUE(active(g, c.panel));
+        back(g);
+        EXPECT_FALSE(active(g, c.panel));
+        const bool quitAsked = g.fields("/Overlay", "BackKey")["quitOpen"].get<bool>();
+        EXPECT_FALSE(quitAsked) << "one press closes one thing";
+        EXPECT_FALSE(g.engine().processValue<QuitRequest>().requested);
+    }
+}
+
+TEST(BackKey, WithNothingOpenAsksAndOnlyYesQuits) {
+    GameSession g;
+    g.start();
+    g.step(2);
+    back(g);
+    ASSERT_TRUE(active(g, "/Overlay/Quit"));
+    EXPECT_FALSE(g.engine().processValue<QuitRequest>().requested) << "asking is not quitting";
+    g.run("tap /Overlay/Quit/Card/No");
+    g.step(30);
+    EXPECT_FALSE(active(g, "/Overlay/Quit"));
+    back(g);
+    g.run("tap /Overlay/Quit/Card/Yes");
+    EXPECT_TRUE(g.engine().processValue<QuitRequest>().requested);
+    EXPECT_EQ(journalCount(g, "app", "quit"), 1);
+}
+
+TEST(BackKey, TwoPanelsCloseTopMostFirstAndAVideoBeforeAnyPanel) {
+    GameSession g;
+    g.start();
+    g.step(2);
+    openSettings(g);
+    g.run("call /Managers GameManager openSpecialLevel");
+    g.step(40);
+    g.run("tap /Canvas/SkipButton"); // a rewarded video over everything
+    ASSERT_TRUE(g.engine().services().desktopAds()->showingPlacement());
+    back(g);
+    EXPECT_FALSE(g.engine().services().desktopAds()->showingPlacement());
+    EXPECT_EQ(journalCount(g, "ad", "closed"), 1) << "closed without its reward";
+    EXPECT_TRUE(active(g, "/Overlay/SpecialLevel"));
+    back(g);
+    EXPECT_FALSE(active(g, "/Overlay/SpecialLevel")) << "drawn over the settings";
+    EXPECT_TRUE(active(g, "/Overlay/Settings"));
+    back(g);
+    EXPECT_FALSE(active(g, "/Overlay/Settings"));
+    EXPECT_FALSE(active(g, "/Overlay/Quit"));
+}
+
+// ---- safe areas ----
+
+TEST(SafeArea, TheTopBarAndBottomButtonsKeepClearOfTheInsets) {
+    struct Case {
+        Vec2i screen;
+        Vec2i insets; // top, bottom
+    } cases[] = {
+        {{1080, 1920}, {0, 0}},
+        {{1080, 2340}, {0, 0}},
+        {{1080, 2340}, {140, 100}},
+        {{1536, 2048}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.screen.x) + "x" + std::to_string(c.screen.y) +
+                                 "_safe" + std::to_string(c.insets.x) + "," +
+                                 std::to_string(c.insets.y);
+        SCOPED_TRACE(name);
+        EngineOptions o;
+        o.screen = c.screen;
+        o.safeArea = c.insets;
+        GameSession g(o);
+        g.start();
+        g.step(2);
+        const float topLimit = float(c.screen.y - c.insets.x), bottomLimit = float(c.insets.y);
+        for (const char* top : {"/Canvas/TopBar/FollowerDisplay", "/Canvas/TopBar/SettingsButton"})
+            EXPECT_LE(g.run(std::string("screen ") + top)["max"][1].get<float>(), topLimit) << top;
+        EXPECT_GE(g.run("screen /Canvas/SkipButton")["min"][1].get<float>(), bottomLimit);
+        g.run("active /Canvas/CrossPromo true");
+        g.step();
+        EXPECT_GE(g.run("screen /Canvas/CrossPromo")["min"][1].get<float>(), bottomLimit);
+        if (c.insets == Vec2i{0, 0}) // screens without insets keep the authored layout
+            EXPECT_EQ(g.fields("/Canvas/TopBar", "SafeArea")["moved"].get<float>(), 0);
+        g.run("screenshot " + (shotsFolder() / ("safe_" + name + ".png")).string());
+        openSettings(g);
+        g.run("screenshot " + (shotsFolder() / ("settings_" + name + ".png")).string());
+    }
+}
+
+} // namespace
+} // namespace pp::test
