@@ -65,13 +65,13 @@ public:
 
 /// How the engine starts. Every field has its default.
 struct EngineOptions {
-    std::filesystem::path contentDir;  // default: the source tree's content/
-    std::filesystem::path dataDir;     // default: $XDG_DATA_HOME/pocketphone
-    std::optional<std::uint64_t> seed; // default: from the clock
-    Vec2i screen{1080, 1920};          // logical phone screen, pixels
-    Vec2i safeArea{0, 0};       // screen pixels the top (x) and bottom (y) edges lose to a notch
-    bool headless = true;       // no window
-    std::string deviceLanguage; // override of the system's; "" = system
+    std::filesystem::path contentDir;         // default: the source tree's content/
+    std::filesystem::path dataDir;            // default: $XDG_DATA_HOME/pocketphone
+    std::optional<std::uint64_t> seed;        // default: from the clock
+    Vec2i screen{1080, 1920};                 // logical phone screen, pixels
+    Vec2i safeArea{0, 0};                     // notch insets, pixels: top (x), bottom (y)
+    bool headless = true;                     // no window
+    std::string deviceLanguage;               // override of the system's; "" = system
     std::vector<std::string> remoteOverrides; // "KEY=VALUE"
     bool adsAvailable = true;                 // rewarded videos on the desktop stand-in
     bool quietLog = false;                    // log to the journal only (tests)
