@@ -44,7 +44,7 @@ void openSettings(GameSession& g) {
 int pulsesOfAWin(GameSession& g) {
     g.run("journal clear");
     startFollowerChange(*GameManager::live(g.engine()), 10);
-    g.step(60);
+    g.step(100); // counted up one step a frame from 1.25 s on
     int n = 0;
     for (const auto& e : g.engine().journal().entries())
         if (e.kind == "haptic") ++n;
@@ -171,7 +171,7 @@ TEST(BackKey, TwoPanelsCloseTopMostFirstAndAVideoBeforeAnyPanel) {
     openSettings(g);
     g.run("call /Managers GameManager openSpecialLevel");
     g.step(40);
-    g.run("tap /Canvas/SkipButton"); // a rewarded video over everything
+    g.run("call /Managers Rewarded ShowAdd"); // a rewarded video over everything
     ASSERT_TRUE(g.engine().services().desktopAds()->showingPlacement());
     back(g);
     EXPECT_FALSE(g.engine().services().desktopAds()->showingPlacement());
@@ -209,12 +209,17 @@ TEST(SafeArea, TheTopBarAndBottomButtonsKeepClearOfTheInsets) {
         g.start();
         g.step(2);
         const float topLimit = float(c.screen.y - c.insets.x), bottomLimit = float(c.insets.y);
+        constexpr float kRounding = 0.01f; // pixels: through the canvas scale and back
         for (const char* top : {"/Canvas/TopBar/FollowerDisplay", "/Canvas/TopBar/SettingsButton"})
-            EXPECT_LE(g.run(std::string("screen ") + top)["max"][1].get<float>(), topLimit) << top;
-        EXPECT_GE(g.run("screen /Canvas/SkipButton")["min"][1].get<float>(), bottomLimit);
+            EXPECT_LE(g.run(std::string("screen ") + top)["max"][1].get<float>(),
+                      topLimit + kRounding)
+                << top;
+        EXPECT_GE(g.run("screen /Canvas/SkipButton")["min"][1].get<float>(),
+                  bottomLimit - kRounding);
         g.run("active /Canvas/CrossPromo true");
         g.step();
-        EXPECT_GE(g.run("screen /Canvas/CrossPromo")["min"][1].get<float>(), bottomLimit);
+        EXPECT_GE(g.run("screen /Canvas/CrossPromo")["min"][1].get<float>(),
+                  bottomLimit - kRounding);
         if (c.insets == Vec2i{0, 0}) // screens without insets keep the authored layout
             EXPECT_EQ(g.fields("/Canvas/TopBar", "SafeArea")["moved"].get<float>(), 0);
         g.run("screenshot " + (shotsFolder() / ("safe_" + name + ".png")).string());
