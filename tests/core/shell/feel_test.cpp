@@ -154,6 +154,7 @@ TEST(BackKey, WithNothingOpenAsksAndOnlyYesQuits) {
     g.step(2);
     back(g);
     ASSERT_TRUE(active(g, "/Overlay/Quit"));
+    g.run("screenshot " + (shotsFolder() / "quit_EN_1080x1920.png").string());
     EXPECT_FALSE(g.engine().processValue<QuitRequest>().requested) << "asking is not quitting";
     g.run("tap /Overlay/Quit/Card/No");
     g.step(30);
