@@ -122,6 +122,7 @@ private:
         focused_ = focused;
         if (was == paused()) return;
         RewardedAds* ads = engine_.services().ads.get();
+        if (Audio* audio = engine_.services().audio.get()) audio->setPaused(paused());
         if (paused()) {
             input_.releaseAll();
             if (ads) ads->applicationPaused();

@@ -11,12 +11,13 @@ Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& 
       ads(std::make_unique<DesktopRewardedAds>(journal, log, options.adsAvailable)),
       haptics(std::make_unique<DesktopHaptics>(journal)),
       addresses(std::make_unique<DesktopAddressOpener>(journal, log, options.windowRunning)),
-      device(std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage,
-                                                 options.applicationId)) {}
+      device(
+          std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage, options.applicationId)),
+      audio(std::make_unique<DesktopAudio>(journal, log, clock, options.audio)) {}
 
 void Services::frame() {
-    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),
-                            haptics.get(),   addresses.get(), device.get()};
+    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),  haptics.get(),
+                            addresses.get(), device.get(),    audio.get()};
     for (Service* s : all)
         if (s) s->frame();
 }
