@@ -29,12 +29,10 @@ bool storedOn(const Settings& store, std::string_view key) {
 }
 
 void applySound(Engine& e, bool on) {
-    (void)e;
-    (void)on;
+    if (Audio* a = e.services().audio.get()) a->setChannelOn(SoundChannel::Effects, on);
 }
 void applyMusic(Engine& e, bool on) {
-    (void)e;
-    (void)on;
+    if (Audio* a = e.services().audio.get()) a->setChannelOn(SoundChannel::Music, on);
 }
 void applyVibration(Engine& e, bool on) {
     if (Haptics* h = e.services().haptics.get()) h->setEnabled(on);

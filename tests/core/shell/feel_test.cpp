@@ -8,10 +8,9 @@
 #include <string>
 
 #include "core/back_key.h"
-#include "core/game_manager.h"
-#include "core/outcome.h"
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
+#include "platform/settings/settings.h"
 #include "support/game_session.h"
 #include "support/temp_dir.h"
 
@@ -40,53 +39,88 @@ void openSettings(GameSession& g) {
     g.step(20);
 }
 
-/// A follower gain, which pulses the haptics: the number of pulses it journaled.
-int pulsesOfAWin(GameSession& g) {
-    g.run("journal clear");
-    startFollowerChange(*GameManager::live(g.engine()), 10);
-    g.step(100); // counted up one step a frame from 1.25 s on
+int journaled(GameSession& g, const std::string& kind) {
     int n = 0;
     for (const auto& e : g.engine().journal().entries())
-        if (e.kind == "haptic") ++n;
+        if (e.kind == kind) ++n;
     return n;
 }
 
-TEST(SettingsSwitches, VibrationIsStoredHonouredAtOnceAndAfterARestart) {
-    TempDir data;
-    EngineOptions o;
-    o.dataDir = data.path();
-    const std::string row = std::string(kSwitches) + "/Vibration";
-    {
-        GameSession g(o);
-        g.start();
-        g.step(2);
-        EXPECT_TRUE(g.engine().services().haptics->enabled()) << "on by default";
-        ASSERT_GT(pulsesOfAWin(g), 0) << "a follower gain pulses";
-        openSettings(g);
-        EXPECT_FLOAT_EQ(knobX(g, row), 33);
-        g.run("tap " + row); // the whole row is the switch's target
-        EXPECT_EQ(g.storedInt("VibrationOn"), 0);
-        EXPECT_FALSE(g.engine().services().haptics->enabled()) << "at once";
-        g.step(3);
-        const float sliding = knobX(g, row);
-        EXPECT_LT(sliding, 33);
-        EXPECT_GT(sliding, -33) << "the knob slides, it does not jump";
-        g.step(20);
-        EXPECT_FLOAT_EQ(knobX(g, row), -33);
-        EXPECT_EQ(pulsesOfAWin(g), 0) << "vibration off: no pulse reaches the device";
+/// A pulse asked for (as a follower gain does): whether it was journaled as played.
+bool pulseFelt(GameSession& g) {
+    g.run("journal clear");
+    g.engine().services().haptics->light();
+    return journaled(g, "haptic") > 0;
+}
+
+/// An effect played: whether it was journaled as heard.
+bool effectHeard(GameSession& g) {
+    g.run("journal clear");
+    g.engine().services().audio->play("score");
+    return journaled(g, "sound") > 0;
+}
+
+bool musicOn(GameSession& g) {
+    return g.engine().services().audio->channelOn(SoundChannel::Music);
+}
+
+TEST(SettingsSwitches, EachIsStoredHonouredAtOnceAndAfterARestart) {
+    struct Case {
+        const char* row; // under the settings card's switches
+        const char* key;
+        bool (*honoured)(GameSession&); // what the player notices while it is on
+    } cases[] = {
+        {"Sound", "SoundOn", effectHeard},
+        {"Music", "MusicOn", musicOn},
+        {"Vibration", "VibrationOn", pulseFelt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        TempDir data;
+        EngineOptions o;
+        o.dataDir = data.path();
+        const std::string row = std::string(kSwitches) + "/" + c.row;
+        {
+            GameSession g(o);
+            g.start();
+            g.step(2);
+            EXPECT_TRUE(c.honoured(g)) << "on by default";
+            openSettings(g);
+            EXPECT_FLOAT_EQ(knobX(g, row), 33);
+            g.run("tap " + row); // the whole row is the switch's target
+            EXPECT_EQ(g.storedInt(c.key), 0);
+            EXPECT_FALSE(c.honoured(g)) << "at once";
+            g.step(3);
+            const float sliding = knobX(g, row);
+            EXPECT_LT(sliding, 33);
+            EXPECT_GT(sliding, -33) << "the knob slides, it does not jump";
+            g.step(20);
+            EXPECT_FLOAT_EQ(knobX(g, row), -33);
+        }
+        {
+            GameSession g(o); // a restart on the same store
+            EXPECT_FALSE(c.honoured(g)) << "applied before the scene, so before any sound";
+            g.start();
+            g.step(2);
+            EXPECT_FALSE(c.honoured(g));
+            openSettings(g);
+            EXPECT_FLOAT_EQ(knobX(g, row), -33) << "the switch shows the stored choice";
+            g.run("tap " + row);
+            EXPECT_EQ(g.storedInt(c.key), 1);
+            EXPECT_TRUE(c.honoured(g));
+        }
     }
-    {
-        GameSession g(o); // a restart on the same store
-        EXPECT_FALSE(g.engine().services().haptics->enabled()) << "applied before the scene";
-        g.start();
-        g.step(2);
-        EXPECT_EQ(pulsesOfAWin(g), 0);
-        openSettings(g);
-        EXPECT_FLOAT_EQ(knobX(g, row), -33) << "the switch shows the stored choice";
-        g.run("tap " + row);
-        EXPECT_EQ(g.storedInt("VibrationOn"), 1);
-        EXPECT_GT(pulsesOfAWin(g), 0);
-    }
+}
+
+TEST(SettingsSwitches, TheOthersStayAsTheyWere) {
+    GameSession g;
+    g.start();
+    g.step(2);
+    openSettings(g);
+    g.run("tap " + std::string(kSwitches) + "/Vibration");
+    EXPECT_TRUE(effectHeard(g));
+    EXPECT_TRUE(musicOn(g));
+    EXPECT_EQ(g.engine().settings().typeOf("SoundOn"), SettingType::Missing);
 }
 
 TEST(SettingsSwitches, AStoredValueOfAnotherTypeReadsAsOn) {
@@ -221,8 +255,9 @@ TEST(SafeArea, TheTopBarAndBottomButtonsKeepClearOfTheInsets) {
         g.step();
         EXPECT_GE(g.run("screen /Canvas/CrossPromo")["min"][1].get<float>(),
                   bottomLimit - kRounding);
-        if (c.insets == Vec2i{0, 0}) // screens without insets keep the authored layout
+        if (c.insets == Vec2i{0, 0}) { // screens without insets keep the authored layout
             EXPECT_EQ(g.fields("/Canvas/TopBar", "SafeArea")["moved"].get<float>(), 0);
+        }
         g.run("screenshot " + (shotsFolder() / ("safe_" + name + ".png")).string());
         openSettings(g);
         g.run("screenshot " + (shotsFolder() / ("settings_" + name + ".png")).string());
