@@ -2,6 +2,7 @@
 
 #include "chat/register_chat.h"
 #include "core/register_core.h"
+#include "core/settings_panel.h"
 #include "minigames/grid/register_grid.h"
 #include "minigames/phone/register_phone_games.h"
 #include "minigames/physics/register_physics_games.h"
@@ -24,6 +25,7 @@ void registerGameTypes(Registry& registry) {
 
 void setUpGame(Engine& engine) {
     addPlatformSystems(engine);
+    applyStoredSwitches(engine); // before anything can play
 }
 
 } // namespace pp

@@ -41,6 +41,21 @@ bool parseSize(const std::string& s, pp::Vec2i& out) {
     }
 }
 
+/// "TOP,BOTTOM" in pixels, each 0..half the screen (checked against it later).
+bool parseInsets(const std::string& s, pp::Vec2i& out) {
+    auto comma = s.find(',');
+    if (comma == std::string::npos) return false;
+    try {
+        std::size_t a = 0, b = 0;
+        int top = std::stoi(s.substr(0, comma), &a), bottom = std::stoi(s.substr(comma + 1), &b);
+        if (a != comma || b != s.size() - comma - 1 || top < 0 || bottom < 0) return false;
+        out = {top, bottom};
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 /// Everything a run of the game itself takes from the command line.
 struct PlayOptions {
     pp::EngineOptions engine;
@@ -139,8 +154,8 @@ int play(PlayOptions o) {
 }
 
 // The game's options, on the program itself (a run without a subcommand is the game).
-void addPlayOptions(CLI::App& app, PlayOptions& o, std::string& screen, std::string& window,
-                    std::string& lang, std::string& deviceLang) {
+void addPlayOptions(CLI::App& app, PlayOptions& o, std::string& screen, std::string& safeArea,
+                    std::string& window, std::string& lang, std::string& deviceLang) {
     const std::string spellings = " (either spelling: " + pp::languageSpellings() + ")";
     app.add_flag("--headless", o.headless, "run without a window");
     app.add_flag("--console", o.console, "read automation commands on stdin (with --headless)");
@@ -150,6 +165,10 @@ void addPlayOptions(CLI::App& app, PlayOptions& o, std::string& screen, std::str
     app.add_option("--data-dir", o.engine.dataDir, "folder of the stored settings");
     app.add_option("--content", o.engine.contentDir, "content folder");
     app.add_option("--screen", screen, "logical phone screen, WxH pixels")->capture_default_str();
+    app.add_option("--safe-area", safeArea,
+                   "pixels of the screen's top and bottom edges a notch or home bar covers, "
+                   "TOP,BOTTOM; the top bar and the bottom buttons stay clear of them")
+        ->capture_default_str();
     app.add_option("--window", window,
                    "size of the desktop window in points, WxH; the phone screen is scaled to "
                    "fit it with bars")
@@ -189,10 +208,17 @@ void addPlayOptions(CLI::App& app, PlayOptions& o, std::string& screen, std::str
 }
 
 // The spellings the options take, turned into what the game reads; false after a message.
-bool finishPlayOptions(PlayOptions& o, const std::string& screen, const std::string& window,
-                       const std::string& lang, const std::string& deviceLang) {
+bool finishPlayOptions(PlayOptions& o, const std::string& screen, const std::string& safeArea,
+                       const std::string& window, const std::string& lang,
+                       const std::string& deviceLang) {
     if (!parseSize(screen, o.engine.screen)) {
         std::cerr << "pocketphone: --screen wants WxH, such as 1080x1920\n";
+        return false;
+    }
+    if (!parseInsets(safeArea, o.engine.safeArea) ||
+        o.engine.safeArea.x + o.engine.safeArea.y > o.engine.screen.y / 2) {
+        std::cerr << "pocketphone: --safe-area wants TOP,BOTTOM pixels, such as 130,90, "
+                     "together at most half the screen's height\n";
         return false;
     }
     if (!parseSize(window, o.window)) {
@@ -223,8 +249,8 @@ int main(int argc, char** argv) {
     app.set_help_all_flag("--help-all");
 
     PlayOptions playOptions;
-    std::string screen = "1080x1920", window = "540x960", lang = "EN", deviceLang;
-    addPlayOptions(app, playOptions, screen, window, lang, deviceLang);
+    std::string screen = "1080x1920", safeArea = "0,0", window = "540x960", lang = "EN", deviceLang;
+    addPlayOptions(app, playOptions, screen, safeArea, window, lang, deviceLang);
 
     std::string validateDir;
     auto* validate =
@@ -261,6 +287,6 @@ int main(int argc, char** argv) {
     if (*events)
         return pp::printEvents(folderOr(eventsDataDir, given.dataDir, pp::defaultDataDir()),
                                std::cout);
-    if (!finishPlayOptions(playOptions, screen, window, lang, deviceLang)) return 2;
+    if (!finishPlayOptions(playOptions, screen, safeArea, window, lang, deviceLang)) return 2;
     return play(std::move(playOptions));
 }

@@ -14,6 +14,7 @@
 
 #include "app/frame_log.h"
 #include "app/window_input.h"
+#include "core/back_key.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sdl_renderer.h"
@@ -59,6 +60,9 @@ std::optional<Key> gameKey(SDL_Keycode k) {
         return Key::A;
     case SDLK_b:
         return Key::B;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: // a phone's back button
+        return Key::Escape;
     default:
         return std::nullopt;
     }
@@ -96,6 +100,7 @@ public:
             if (paused()) dt = float(kPacedFrame); // a frame for input while waiting
             last = start;
             engine_.runFrame(std::min(dt, kLongestFrame));
+            if (engine_.processValue<QuitRequest>().requested) running_ = false;
             float update = std::chrono::duration<float>(Clock::now() - start).count();
             render_.noteLoopTimes(dt, update);
             frameLog_.note(render_, dt, update);
@@ -121,6 +126,7 @@ private:
         focused_ = focused;
         if (was == paused()) return;
         RewardedAds* ads = engine_.services().ads.get();
+        if (Audio* audio = engine_.services().audio.get()) audio->setPaused(paused());
         if (paused()) {
             input_.releaseAll();
             if (ads) ads->applicationPaused();
@@ -144,7 +150,6 @@ private:
         case SDL_KEYUP: {
             inputArrived_ = true;
             bool down = e.type == SDL_KEYDOWN;
-            if (down && e.key.keysym.sym == SDLK_ESCAPE) running_ = false;
             if (down && !e.key.repeat && e.key.keysym.sym == SDLK_F3) render_.toggleFrameStats();
             if (auto k = gameKey(e.key.keysym.sym); k && !e.key.repeat)
                 engine_.input().queueKey(*k, down);

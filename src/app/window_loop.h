@@ -1,6 +1,7 @@
 // The desktop window: a portrait SDL2 window (resizable, high-DPI aware) showing the
 // logical phone screen scaled to fit with bars, running frames at the display's pace
-// (vsync, else about 60 a second) until the window closes or Escape is pressed.
+// (vsync, else about 60 a second) until the window closes or the player quits (the back
+// key, Escape or a phone's back button, asks first: core/back_key.h).
 //
 // A minimised or unfocused window waits for events instead of spinning a core, runs frames
 // only for the input that arrives, and tells the ad service that the application paused

@@ -59,6 +59,9 @@ void DialogueParser::describe(Describe<DialogueParser>& d) {
         .authored("redButton", &DialogueParser::redButton)
         .authored("continueImage", &DialogueParser::continueImage)
         .authored("lostB", &DialogueParser::lostB)
+        .authored("messageInSound", &DialogueParser::messageInSound)
+        .authored("messageOutSound", &DialogueParser::messageOutSound)
+        .authored("typingSound", &DialogueParser::typingSound)
         .runtime("level", &DialogueParser::level)
         .runtime("yourPhoto", &DialogueParser::yourPhoto)
         .runtime("otherPhoto", &DialogueParser::otherPhoto)
@@ -202,7 +205,10 @@ void DialogueParser::ProceedToNarrative(const std::string& guid) {
         break;
     }
     message = ProcessProperties(message);
-    if (!message.empty() && WCP) WCP->AddChatAndUpdate(true, message, otherPhoto);
+    if (!message.empty() && WCP) {
+        WCP->AddChatAndUpdate(true, message, otherPhoto);
+        engine().services().playSound(messageInSound);
+    }
     deleteButtons();
     const auto& links = *graph.NodeLinks;
     int answers = 0;
@@ -272,7 +278,10 @@ void DialogueParser::deleteWords(GameObject* button) {
     const TextLabel* label = button->getComponentInChildren<TextLabel>(true);
     std::string text = label ? label->text : std::string();
     text = withoutBracketedSpan(std::move(text), lBracket, rBracket);
-    if (WCP) WCP->AddChatAndUpdate(false, text, yourPhoto);
+    if (WCP) {
+        WCP->AddChatAndUpdate(false, text, yourPhoto);
+        engine().services().playSound(messageOutSound);
+    }
 }
 
 void DialogueParser::deleteButtons() {
@@ -307,6 +316,7 @@ Sequence DialogueParser::Proceed(std::string guid) {
 
 void DialogueParser::showTyping(bool on) {
     if (!typing) return;
+    if (on) engine().services().playSound(typingSound);
     if (auto* dots = typing->getComponent<TypingDots>())
         dots->show(on);
     else

@@ -86,6 +86,9 @@ public:
     Ref<GameObject> classicWinPanel;
     // authored, not driven here
     Ref<GameObject> dialogueText, LevelText, Red, redButton, continueImage, lostB;
+    SoundRef messageInSound{"chat_in"};   // a message of the other side arrives
+    SoundRef messageOutSound{"chat_out"}; // the player's answer is sent
+    SoundRef typingSound{"typing"};       // the other side starts typing
     // ---- runtime ----
     int level = 0;
     int yourPhoto = 0, otherPhoto = 0;

@@ -29,6 +29,8 @@ void Followers::describe(Describe<Followers>& d) {
         .authored("red", &Followers::red)
         .authored("crossPromo", &Followers::crossPromo)
         .authored("anim", &Followers::anim)
+        .authored("gainSound", &Followers::gainSound)
+        .authored("lossSound", &Followers::lossSound)
         .runtime("currentFollowers", &Followers::currentFollowers)
         .runtime("startFollowers", &Followers::startFollowers)
         .runtime("ready", &Followers::ready)
@@ -85,6 +87,8 @@ Sequence Followers::addFollowers(int amount) {
     self->engine().settings().setInt(keys::currentFollowers, self->currentFollowers);
     co_await waitSeconds(0.4f);
     if (!self) co_return;
+    if (Audio* audio = self->engine().services().audio.get(); audio && amount != 0)
+        audio->play(amount > 0 ? self->gainSound.name : self->lossSound.name);
     if (amount > 0) {
         self->playhearts = true;
         if (self->addedFollowers) self->addedFollowers->colour = self->green;

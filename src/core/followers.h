@@ -31,8 +31,10 @@ public:
     Ref<ParticleEmitter> hearts;         // played once when a gain has been counted up
     Colour green = Colour::rgba8(0x00, 0xB8, 0x94);
     Colour red = Colour::rgba8(0xD6, 0x30, 0x31);
-    Ref<GameObject> crossPromo; // activated when the display starts
-    Ref<StateAnimator> anim;    // the display's own idle animation; not driven here
+    Ref<GameObject> crossPromo;     // activated when the display starts
+    Ref<StateAnimator> anim;        // the display's own idle animation; not driven here
+    SoundRef gainSound{"follower"}; // played as a gain is announced; null = none
+    SoundRef lossSound;             // played as a loss is announced; default none
     // ---- runtime ----
     int currentFollowers = 0; // the true counter, as stored
     int startFollowers = 0;   // the value shown now

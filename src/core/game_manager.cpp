@@ -34,6 +34,7 @@ void GameManager::describe(Describe<GameManager>& d) {
         .authored("specialLevel", &GameManager::specialLevel)
         .authored("chatMasterPanel", &GameManager::chatMasterPanel)
         .authored("crossPromo", &GameManager::crossPromo)
+        .authored("levelMusic", &GameManager::levelMusic)
         .runtime("Levels", &GameManager::Levels)
         .runtime("currentLevel", &GameManager::currentLevel)
         .runtime("CurrentLevelText", &GameManager::CurrentLevelText)
@@ -118,6 +119,8 @@ void GameManager::created() {
         showOnScreen(message);
     } else if (GameObject* level = Levels[std::size_t(currentLevel)].get()) {
         level->setActive(true);
+        if (Audio* audio = engine().services().audio.get(); audio && !levelMusic.empty())
+            audio->playMusic(levelMusic.name);
         if (const auto* fault = level->getComponent<ContentFault>()) {
             // a broken level file: the shell stays usable (skip), the log says where
             engine().log().line("GameManager: level entry " + std::to_string(currentLevel) +

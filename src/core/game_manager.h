@@ -53,11 +53,13 @@ public:
     bool Off = false;          // only the publisher handlers; nothing else
     Ref<GameObject> levelList; // its children are the levels, in playing order, all inactive
     Ref<ParticleEmitter> confettiPS, confettiPS2;
-    Ref<GameObject> rating;          // rating panel; unset until the clean level has it
-    Ref<GameObject> settings;        // inactive, scale 0 until opened
-    Ref<GameObject> specialLevel;    // inactive, scale 0 until opened
-    Ref<GameObject> chatMasterPanel; // inactive until shown
-    Ref<GameObject> crossPromo;      // hidden while the settings panel is open
+    Ref<GameObject> rating;             // rating panel; unset until the clean level has it
+    Ref<GameObject> settings;           // inactive, scale 0 until opened
+    Ref<GameObject> specialLevel;       // inactive, scale 0 until opened
+    Ref<GameObject> chatMasterPanel;    // inactive until shown
+    Ref<GameObject> crossPromo;         // hidden while the settings panel is open
+    SoundRef levelMusic{"music_level"}; // the loop while a level plays (the result cards ask
+                                        // for the main screen's); null = none
     // ---- runtime ----
     ChildList Levels;          // levelList's children, followed when created
     int currentLevel = 0;      // copy of "currentLevel", wrapped into the list at load

@@ -3,6 +3,7 @@
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/services/services.h"
 #include "platform/time/clock.h"
 #include "platform/ui/fade_group.h"
 
@@ -31,6 +32,10 @@ void ResultCard::frame() {
     if (!looked_) {
         looked_ = true;
         shell_ = engine().scene().findComponent<ShellControls>();
+        if (Audio* audio = engine().services().audio.get()) {
+            audio->play(sound.name);
+            if (!music.empty()) audio->playMusic(music.name);
+        }
     }
     if (shell_) shell_->coverThisFrame();
 }

@@ -4,12 +4,13 @@
 // win card would otherwise play a video for a level already won.
 //
 // ResultCard marks the root of a result screen; each frame it runs (its object active) it
-// tells the scene's ShellControls. ShellControls sits on the object holding the shell's
-// controls, beside a FadeGroup, and in its late hook lets the pointer through that group
-// only when no card ran in the frame; the controls it lists in `fades` (the skip and the
-// gift: buttons that would otherwise look ready) are drawn faded meanwhile. The top bar
-// stays bright: a win's gain flies onto its counter. Nothing is stored; a scene load
-// starts uncovered.
+// tells the scene's ShellControls. At its first frame shown it plays its sound (the win's
+// or the loss's) and asks for the music between levels, the main screen's loop. ShellControls sits
+// on the object holding the shell's controls, beside a FadeGroup, and in its late hook lets the
+// pointer through that group only when no card ran in the frame; the controls it lists in `fades`
+// (the skip and the gift: buttons that would otherwise look ready) are drawn faded meanwhile. The
+// top bar stays bright: a win's gain flies onto its counter. Nothing is stored; a scene load starts
+// uncovered.
 #pragma once
 
 #include <cstdint>
@@ -50,9 +51,17 @@ private:
 
 class ResultCard final : public Component {
 public:
+    // ---- authored ----
+    SoundRef sound;               // played when the card is first shown; default none
+    SoundRef music{"music_main"}; // the loop under the card (null: the level's goes on)
+
     void frame() override;
 
-    static void describe(Describe<ResultCard>& d) { d.type("ResultCard"); }
+    static void describe(Describe<ResultCard>& d) {
+        d.type("ResultCard")
+            .authored("sound", &ResultCard::sound)
+            .authored("music", &ResultCard::music);
+    }
 
 private:
     Ref<ShellControls> shell_; // found at the first frame shown

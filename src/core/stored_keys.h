@@ -37,6 +37,9 @@ inline constexpr std::string_view currentLock = "currentLock";
 inline constexpr std::string_view basketLevel = "BasketLevel";
 inline constexpr std::string_view cleanLevel = "cleanLevel";
 inline constexpr std::string_view giftDay = "giftDay";
+inline constexpr std::string_view soundOn = "SoundOn";
+inline constexpr std::string_view musicOn = "MusicOn";
+inline constexpr std::string_view vibrationOn = "VibrationOn";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -67,6 +70,12 @@ inline constexpr std::array kStoredKeys{
               "the phone to clean; outside the list reads as 0"},
     StoredKey{keys::giftDay, SettingType::Int, "core/DailyGift",
               "the calendar day the gift was last taken; any other day offers it again"},
+    StoredKey{keys::soundOn, SettingType::Int, "core/SettingsSwitches",
+              "0: sound effects off; missing, any other number or another type reads as on"},
+    StoredKey{keys::musicOn, SettingType::Int, "core/SettingsSwitches",
+              "0: music off; missing, any other number or another type reads as on"},
+    StoredKey{keys::vibrationOn, SettingType::Int, "core/SettingsSwitches",
+              "0: vibration off; missing, any other number or another type reads as on"},
 };
 
 namespace rules {

@@ -16,6 +16,7 @@ void registerPresentationTypes(Registry& registry) {
     registry.add<UpAndDown>();
     registry.add<MapScaler>();
     registry.add<LayoutSetUp>();
+    registry.add<SafeArea>();
     registry.add<CheckTouch>();
     registry.add<ClickButton>();
 }

@@ -423,5 +423,39 @@ TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
     EXPECT_GT(colours.size(), 50u);
 }
 
+TEST_F(RealWindow, EscapeAsksFirstAndYesEndsTheWindow) {
+    // where the quit question's "Yes" stands, found headless
+    auto found = headless("--data-dir " + (dir.path() / "h").string(),
+                          {"step 3", "key down escape", "step", "key up escape", "step 30",
+                           "screen /Overlay/Quit/Card/Yes"},
+                          dir);
+    ASSERT_EQ(found.size(), 6u);
+    ASSERT_TRUE(found[5]["ok"]) << found[5].dump();
+    const Vec2 yes{found[5]["position"][0].get<float>(), found[5]["position"][1].get<float>()};
+    ScreenFit fit = ScreenFit::compute({1080, 1920}, {540, 960});
+    bool closedByItself = false;
+    play({"--window", "540x960"}, [&](const std::string& window) {
+        const std::string d = "DISPLAY=" + x->display() + " xdotool ";
+        const Vec2 at = fit.screenToWindow(yes);
+        // the pointer over the window gives it the keys (no window manager to focus it)
+        std::system((d + "mousemove --window " + window + " " + std::to_string(int(at.x)) + " " +
+                     std::to_string(int(at.y)) + " key Escape")
+                        .c_str());
+        std::this_thread::sleep_for(1s); // the question opens
+        EXPECT_FALSE(sh(d + "search --onlyvisible --name '^pocketphone$'").empty())
+            << "Escape alone does not quit";
+        click(window, at);
+        for (int i = 0; i < 50 && !closedByItself; ++i) {
+            closedByItself = sh(d + "search --onlyvisible --name '^pocketphone$'").empty();
+            std::this_thread::sleep_for(100ms);
+        }
+    });
+    EXPECT_TRUE(closedByItself) << "Yes ends the window loop:\n" << log();
+    bool quitJournaled = false;
+    for (auto& e : journal())
+        quitJournaled = quitJournaled || (e["kind"] == "app" && e["name"] == "quit");
+    EXPECT_TRUE(quitJournaled);
+}
+
 } // namespace
 } // namespace pp::test

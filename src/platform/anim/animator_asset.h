@@ -19,6 +19,9 @@
 // Times are seconds of the state's clip; a state's length is its "length", or its last
 // key's time when not given.
 //
+// A state's "sounds" ([{"time": 0.1, "sound": "popcorn_pop"}]) play through the audio
+// service as the clip passes their times, in game time like the tracks.
+//
 // Transitions are tried in the order written, after the current state has advanced; the
 // first whose conditions all hold is taken at once (no blending). Conditions: a trigger
 // (consumed by the transition), a bool parameter equal to "is", and an exit time (the
@@ -92,12 +95,22 @@ struct AnimParameter {
     }
 };
 
+/// A sound a state plays when its clip passes `time` (each loop of a looping state).
+struct AnimSound {
+    float time = 0; // seconds of the clip; 0 = on entering the state
+    SoundRef sound; // an effect's name
+    static void describe(Describe<AnimSound>& d) {
+        d.type("AnimSound").authored("time", &AnimSound::time).authored("sound", &AnimSound::sound);
+    }
+};
+
 struct AnimState {
     std::string name;
     float length = -1; // seconds; negative: the last key's time
     bool loop = false;
     float speed = 1;
     std::vector<AnimTrack> tracks;
+    std::vector<AnimSound> sounds; // default none
 
     float clipLength() const;
     static void describe(Describe<AnimState>& d) {
@@ -106,7 +119,8 @@ struct AnimState {
             .authored("length", &AnimState::length)
             .authored("loop", &AnimState::loop)
             .authored("speed", &AnimState::speed)
-            .authored("tracks", &AnimState::tracks);
+            .authored("tracks", &AnimState::tracks)
+            .authored("sounds", &AnimState::sounds);
     }
 };
 

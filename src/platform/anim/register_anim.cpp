@@ -7,6 +7,7 @@ namespace pp {
 
 void registerAnimTypes(Registry& registry) {
     registry.add<AnimParameter>();
+    registry.add<AnimSound>();
     registry.add<AnimState>();
     registry.add<AnimTransition>();
     registry.add<AnimatorAsset>();

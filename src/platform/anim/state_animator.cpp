@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 #include "platform/tween/tweens.h"
 
 namespace pp {
@@ -112,6 +113,23 @@ void StateAnimator::enter(int state, float time) {
     targets_.assign(a->states[std::size_t(state)].tracks.size(), {});
     updateReadouts();
     apply();
+    playSounds(std::nextafter(0.f, -1.f), time_);
+}
+
+void StateAnimator::playSounds(float from, float to) {
+    const AnimState& s = asset()->states[std::size_t(state_)];
+    Audio* audio = engine().services().audio.get();
+    if (s.sounds.empty() || to <= from || !audio) return;
+    const float length = s.clipLength();
+    for (const AnimSound& sound : s.sounds) {
+        if (s.loop && length > 0) {
+            // the sound's first time in a loop after `from`
+            const float at = sound.time + (std::floor((from - sound.time) / length) + 1) * length;
+            if (at <= to) audio->play(sound.sound.name);
+        } else if (from < sound.time && sound.time <= to) {
+            audio->play(sound.sound.name);
+        }
+    }
 }
 
 GameObject* StateAnimator::target(std::size_t track) {
@@ -190,8 +208,10 @@ void StateAnimator::advance(float seconds) {
     begin();
     const AnimatorAsset* a = asset();
     if (!a || state_ < 0) return;
+    const float before = time_;
     time_ += seconds * a->states[std::size_t(state_)].speed;
     if (time_ < 0) time_ = 0;
+    playSounds(before, time_);
     updateReadouts();
     // the state's pose at its new time first: what the next state does not key keeps the
     // end of this one (a pop leaves its object at the pop's last scale)

@@ -62,6 +62,7 @@ private:
     void begin();
     void enter(int state, float time);
     void apply();
+    void playSounds(float from, float to);
     GameObject* target(std::size_t track);
     int parameter(std::string_view name, ParameterKind kind);
     void updateReadouts();

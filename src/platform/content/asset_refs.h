@@ -22,6 +22,14 @@ struct MaterialRef {
     bool operator==(const MaterialRef&) const = default;
 };
 
+/// A sound effect or music loop by name: the file content/sounds/<name>.ogg, played through
+/// the audio service (platform/services/audio.h). Authored as the name, or null for none.
+struct SoundRef {
+    std::string name; // empty = no sound
+    bool empty() const { return name.empty(); }
+    bool operator==(const SoundRef&) const = default;
+};
+
 /// A shared data asset of record type T, loaded once per path for the whole process (see
 /// Content::asset). Writes into it are seen by every later reader; nothing goes back to disk.
 template <class T> struct AssetRef {

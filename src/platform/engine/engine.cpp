@@ -68,6 +68,9 @@ Engine::Engine(EngineOptions options)
     so.applicationId = project_.build.applicationId;
     so.windowRunning = !options_.headless;
     so.stringsDir = content_->dir() / "strings";
+    so.audio.contentDir = options_.contentDir.string();
+    // headless runs (tests, the console, CI) need no sound card
+    if (options_.headless) so.audio.driver = "dummy";
     services_ = std::make_unique<Services>(journal_, log_, *settings_, clock_, so);
 
     tweens_ = std::make_unique<Tweens>(clock_);

@@ -69,6 +69,7 @@ struct EngineOptions {
     std::filesystem::path dataDir;            // default: $XDG_DATA_HOME/pocketphone
     std::optional<std::uint64_t> seed;        // default: from the clock
     Vec2i screen{1080, 1920};                 // logical phone screen, pixels
+    Vec2i safeArea{0, 0};                     // notch insets, pixels: top (x), bottom (y)
     bool headless = true;                     // no window
     std::string deviceLanguage;               // override of the system's; "" = system
     std::vector<std::string> remoteOverrides; // "KEY=VALUE"

@@ -49,9 +49,14 @@ void Input::beginFrame() {
     }
     touchQueue_.clear();
 
-    prevKeys_ = keys_;
-    for (const auto& e : keyQueue_)
-        keys_[int(e.key)] = e.down;
+    keyPressed_ = {};
+    keyReleased_ = {};
+    for (const auto& e : keyQueue_) {
+        const int k = int(e.key);
+        if (e.down && !keys_[k]) keyPressed_[k] = true;
+        if (!e.down && keys_[k]) keyReleased_[k] = true;
+        keys_[k] = e.down;
+    }
     keyQueue_.clear();
 }
 

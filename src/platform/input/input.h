@@ -36,8 +36,10 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return int(touches_.size()); }
     bool keyHeld(Key k) const { return keys_[int(k)]; }
-    bool keyPressed(Key k) const { return keys_[int(k)] && !prevKeys_[int(k)]; }
-    bool keyReleased(Key k) const { return !keys_[int(k)] && prevKeys_[int(k)]; }
+    /// Went down this frame; a press and release that both came in one frame (a quick tap,
+    /// a phone's back button) counts as pressed and released, not as nothing.
+    bool keyPressed(Key k) const { return keyPressed_[int(k)]; }
+    bool keyReleased(Key k) const { return keyReleased_[int(k)]; }
 
     // ---- feeding (applied at the next beginFrame) ----
     void queuePointer(PointerAction action, Vec2 position);
@@ -68,7 +70,7 @@ private:
     bool pressed_ = false, held_ = false, released_ = false;
     Vec2 pointer_;
     std::vector<Touch> touches_;
-    std::array<bool, kKeyCount> keys_{}, prevKeys_{};
+    std::array<bool, kKeyCount> keys_{}, keyPressed_{}, keyReleased_{};
 };
 
 } // namespace pp

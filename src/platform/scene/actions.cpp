@@ -4,6 +4,7 @@
 
 #include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 
 namespace pp {
 
@@ -98,6 +99,9 @@ void ActionList::run(Engine& engine, std::optional<int> value) const {
     auto callsNow = calls;
     auto addedNow = added_;
     for (const ActionCall& call : callsNow) {
+        if (Audio* audio = engine.services().audio.get(); audio && !call.sound.empty())
+            audio->play(call.sound.name);
+        if (call.component.empty() && !call.sound.empty()) continue;
         GameObject* target = call.object.get();
         if (!target && call.findInScene) target = firstActiveWith(engine.scene(), call.component);
         if (!target) {
@@ -128,6 +132,7 @@ void FieldTraits<ActionList>::read(const Json& j, ActionList& v, ReadContext& ct
     for (std::size_t i = 0; i < v.calls.size() && i < j.size(); ++i) {
         ReadContext::Step s(ctx, i);
         const ActionCall& call = v.calls[i];
+        if (call.component.empty() && !call.sound.empty() && call.entry.empty()) continue;
         const TypeInfo* type = ctx.registry().find(call.component);
         if (!type || !type->isComponent) {
             ctx.error("no component type \"" + call.component + "\" to call");

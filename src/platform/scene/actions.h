@@ -1,5 +1,6 @@
 // Actions: what a button click or a dropdown change does. Authored as an ordered list of
-// {object, component, entry, argument} calls resolved through the registry when they run;
+// {object, component, entry, argument} calls resolved through the registry when they run,
+// or {"sound": NAME} entries that play an effect through the audio service in their turn;
 // code may add actions with bound arguments at run time (answer buttons made from a
 // template carry their own answer). Authored calls run first, then added ones, each in
 // the order given.
@@ -26,9 +27,12 @@ struct ActionCall {
     /// the action runs. Level and template files use it to reach the shell of the scene
     /// that includes them (the live GameManager), which their own paths cannot name.
     bool findInScene = false;
+    /// An effect played when the action runs; with no component, the action only plays it.
+    SoundRef sound;
 
     static void describe(Describe<ActionCall>& d) {
         d.type("ActionCall")
+            .authored("sound", &ActionCall::sound)
             .authored("object", &ActionCall::object)
             .authored("findInScene", &ActionCall::findInScene)
             .authored("component", &ActionCall::component)

@@ -7,6 +7,7 @@
 #include "platform/content/content.h"
 #include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
+#include "platform/services/audio.h"
 
 namespace pp {
 
@@ -264,6 +265,23 @@ void FieldTraits<MaterialRef>::read(const Json& j, MaterialRef& v, ReadContext& 
 }
 Json FieldTraits<MaterialRef>::write(const MaterialRef& v, const Registry&) {
     return v.path.empty() ? Json(nullptr) : Json(v.path);
+}
+
+void FieldTraits<SoundRef>::read(const Json& j, SoundRef& v, ReadContext& ctx) {
+    if (j.is_null()) {
+        v.name.clear();
+        return;
+    }
+    if (!j.is_string()) return expectError(ctx, expected, j);
+    v.name = j.get<std::string>();
+    if (std::string problem = soundNameProblem(v.name); !problem.empty())
+        return ctx.error("\"" + v.name + "\": " + problem);
+    if (!v.name.empty() && ctx.engine() && !ctx.engine()->content().exists(soundFile(v.name)))
+        ctx.error("sound \"" + v.name + "\": no file \"" + soundFile(v.name) +
+                  "\" in the content folder");
+}
+Json FieldTraits<SoundRef>::write(const SoundRef& v, const Registry&) {
+    return v.name.empty() ? Json(nullptr) : Json(v.name);
 }
 
 std::string SpriteRef::name() const {

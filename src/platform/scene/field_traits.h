@@ -13,6 +13,7 @@
 //   Ref<GameObject>, Ref<C>         a path within the file ("Canvas/Panel"), "template:Name",
 //                                   null; the console may give a numeric object id
 //   SpriteRef, MaterialRef          a path under the content folder
+//   SoundRef                        a sound's name ("merge": content/sounds/merge.ogg), null
 //   Json                            any JSON, kept as is
 #pragma once
 
@@ -90,6 +91,7 @@ PP_VALUE_TRAITS(Gradient,
 PP_VALUE_TRAITS(LayerMask, "a layer mask: an integer or a list of layer names")
 PP_VALUE_TRAITS(SpriteRef, "a sprite path under the content folder")
 PP_VALUE_TRAITS(MaterialRef, "a material path under the content folder")
+PP_VALUE_TRAITS(SoundRef, "a sound name (the file sounds/<name>.ogg) or null")
 #undef PP_VALUE_TRAITS
 
 // ---- enums with a name table (enum_names.h) ----

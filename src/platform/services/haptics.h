@@ -4,6 +4,9 @@
 // has started SDL's game-controller subsystem and a controller is attached, rumbles it.
 // Headless, or without that subsystem, it only journals. It opens the controller itself
 // and closes it when destroyed (if SDL is still running then).
+//
+// The player's vibration switch is setEnabled(): while off, every pulse is dropped before
+// any backend sees it (nothing rumbles, nothing is journaled). On until told otherwise.
 #pragma once
 
 #include <memory>
@@ -17,10 +20,23 @@ enum class HapticPulse { Light, Heavy, Success, Failure };
 
 class Haptics : public Service {
 public:
-    virtual void light() = 0;
-    virtual void heavy() = 0;
-    virtual void success() = 0;
-    virtual void failure() = 0;
+    void light() { pulseIfEnabled(HapticPulse::Light); }
+    void heavy() { pulseIfEnabled(HapticPulse::Heavy); }
+    void success() { pulseIfEnabled(HapticPulse::Success); }
+    void failure() { pulseIfEnabled(HapticPulse::Failure); }
+
+    void setEnabled(bool on) { enabled_ = on; }
+    bool enabled() const { return enabled_; }
+
+protected:
+    /// A backend's one pulse; called only while enabled.
+    virtual void pulse(HapticPulse kind) = 0;
+
+private:
+    void pulseIfEnabled(HapticPulse kind) {
+        if (enabled_) pulse(kind);
+    }
+    bool enabled_ = true;
 };
 
 class DesktopHaptics final : public Haptics {
@@ -28,14 +44,10 @@ public:
     explicit DesktopHaptics(Journal& journal);
     ~DesktopHaptics() override;
 
-    void light() override { pulse(HapticPulse::Light); }
-    void heavy() override { pulse(HapticPulse::Heavy); }
-    void success() override { pulse(HapticPulse::Success); }
-    void failure() override { pulse(HapticPulse::Failure); }
+protected:
+    void pulse(HapticPulse kind) override;
 
 private:
-    void pulse(HapticPulse kind);
-
     struct Rumble; // the open controller, SDL types kept out of this header
     Journal& journal_;
     std::unique_ptr<Rumble> rumble_;

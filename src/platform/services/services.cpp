@@ -13,11 +13,12 @@ Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& 
       addresses(std::make_unique<DesktopAddressOpener>(journal, log, options.windowRunning)),
       device(
           std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage, options.applicationId)),
-      strings(std::make_unique<Strings>(log, options.stringsDir)) {}
+      strings(std::make_unique<Strings>(log, options.stringsDir)),
+      audio(std::make_unique<DesktopAudio>(journal, log, clock, options.audio)) {}
 
 void Services::frame() {
-    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),
-                            haptics.get(),   addresses.get(), device.get()};
+    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),  haptics.get(),
+                            addresses.get(), device.get(),    audio.get()};
     for (Service* s : all)
         if (s) s->frame();
 }

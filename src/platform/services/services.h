@@ -12,8 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/asset_refs.h"
 #include "platform/services/address_opener.h"
 #include "platform/services/analytics.h"
+#include "platform/services/audio.h"
 #include "platform/services/device_info.h"
 #include "platform/services/haptics.h"
 #include "platform/services/journal.h"
@@ -35,6 +37,7 @@ struct ServicesOptions {
     std::string applicationId = "com.pocketphone.game"; // from the build settings
     bool windowRunning = false;       // true: addresses open in the desktop's browser
     std::filesystem::path stringsDir; // the catalogues (content/strings); "" = none
+    AudioOptions audio;               // the content folder and driver of the sound service
 };
 
 struct Services {
@@ -48,6 +51,12 @@ struct Services {
     std::unique_ptr<AddressOpener> addresses;
     std::unique_ptr<DeviceInfo> device;
     std::unique_ptr<Strings> strings; // the interface texts in the chosen language
+    std::unique_ptr<Audio> audio;
+
+    /// Plays an authored effect (nothing for an empty name or an empty audio slot).
+    void playSound(const SoundRef& sound) const {
+        if (audio && !sound.empty()) audio->play(sound.name);
+    }
 
     /// Frame phase 1: ticks every service once (delayed reports arrive here).
     void frame();

@@ -1,6 +1,7 @@
 #include "platform/ui/button.h"
 
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 
 namespace pp {
 
@@ -8,6 +9,7 @@ bool Button::click() {
     if (!interactable || !isActiveAndEnabled()) return false;
     // recorded so that automation (a scripted player, a window test) sees what was tapped
     engine().journal().add("ui", "click", {{"object", object().path()}});
+    if (Audio* audio = engine().services().audio.get()) audio->play(sound.name);
     onClick.run(engine());
     return true;
 }

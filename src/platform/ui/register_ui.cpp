@@ -9,6 +9,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/looping_list.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/switch.h"
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_image.h"
@@ -25,6 +26,7 @@ void registerUiTypes(Registry& registry) {
     registry.add<TextLabel>();
     registry.add<Button>();
     registry.add<Dropdown>();
+    registry.add<Switch>();
     registry.add<DropdownList>();
     registry.add<FadeGroup>();
     registry.add<LayoutSize>();

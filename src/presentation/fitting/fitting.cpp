@@ -1,11 +1,13 @@
 #include "presentation/fitting/fitting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/button.h"
+#include "platform/ui/ui_canvas.h"
 
 namespace pp {
 
@@ -58,6 +60,28 @@ void LayoutSetUp::started() {
     for (std::size_t i = 0; i < m.componentCount(); ++i)
         if (auto* f = dynamic_cast<MiddleAreaFollower*>(m.component(i)))
             f->middlePlaced(m.localPosition(), m.position());
+}
+
+void SafeArea::started() {
+    auto* rect = object().getComponent<UiRect>();
+    if (!rect) {
+        engine().log().line("SafeArea \"" + object().path() + "\" has no UiRect");
+        return;
+    }
+    const Vec2i screen = engine().options().screen, insets = engine().options().safeArea;
+    float low = rect->screenCorners()[0].y, high = low;
+    for (const Vec2& c : rect->screenCorners()) {
+        low = std::min(low, c.y);
+        high = std::max(high, c.y);
+    }
+    // screen pixels the element must move up (bottom edge) or down (top edge, negative)
+    const float needed = edge == ScreenEdge::Top ? std::min(0.f, float(screen.y - insets.x) - high)
+                                                 : std::max(0.f, float(insets.y) - low);
+    if (needed == 0) return;
+    const float units = needed / canvasScaleOf(object());
+    const Vec2 at = rect->anchoredPosition();
+    rect->setAnchoredPosition({at.x, at.y + units});
+    moved = std::abs(units);
 }
 
 void CheckTouch::colliderPressed(const PointerEvent&) {

@@ -3,6 +3,8 @@
 //   LayoutSetUp  stacks a top bar, a bottom bar and the middle area inside a screen-sized
 //                panel when it starts; the middle's size goes to the chat panel's
 //                configuration when one is given, else to the middle rectangle
+//   SafeArea     moves a top or bottom element clear of the screen's insets (a notch, a
+//                home bar: EngineOptions::safeArea, --safe-area) when it starts
 //   CheckTouch   hides a hint when its object's collider is pressed
 //   ClickButton  the keys "a" and "b" click the buttons of its first and second child
 //
@@ -56,6 +58,30 @@ public:
             .authored("bottom", &LayoutSetUp::bottom)
             .authored("middle", &LayoutSetUp::middle)
             .authored("config", &LayoutSetUp::config);
+    }
+};
+
+/// The screen edge a SafeArea element keeps clear of.
+enum class ScreenEdge { Top, Bottom };
+
+template <> struct EnumNames<ScreenEdge> {
+    static constexpr std::string_view what = "a screen edge";
+    static constexpr std::array choices{EnumChoice<ScreenEdge>{ScreenEdge::Top, "top"},
+                                        EnumChoice<ScreenEdge>{ScreenEdge::Bottom, "bottom"}};
+};
+
+/// On an interface element by one screen edge: when it starts, moves the element's UiRect
+/// towards the middle just as far as the edge's inset needs (an element already clear of
+/// it stays where it was authored, so screens without insets look as authored).
+class SafeArea final : public Component {
+public:
+    ScreenEdge edge = ScreenEdge::Top;
+    float moved = 0; // runtime: canvas units the element was moved towards the middle
+
+    void started() override;
+
+    static void describe(Describe<SafeArea>& d) {
+        d.type("SafeArea").authored("edge", &SafeArea::edge).runtime("moved", &SafeArea::moved);
     }
 };
 

@@ -1,6 +1,7 @@
 // The state animator: its clips (position, scale, colour, alpha, active), transitions on
 // triggers, bools and the end of a clip, playing a state by name, the state's length and
 // normalised time, and machines with mistakes.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -143,6 +144,32 @@ TEST_F(StateAnimatorTest, UnknownNamesAreLoggedAndIgnored) {
         if (e.kind == "log" && e.data.value("text", "").find("StateAnimator") != std::string::npos)
             ++lines;
     EXPECT_EQ(lines, 2);
+}
+
+} // namespace
+} // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+// A state's sounds play as its clip passes their times, on entering it and in each loop.
+TEST_F(StateAnimatorTest, PlaysAStatesSoundsAtTheirTimesInEachLoop) {
+    std::filesystem::create_directories(t.content.path() / "sounds");
+    for (const char* name : {"tick", "tock"})
+        std::filesystem::copy_file(std::filesystem::path(POCKETPHONE_SOURCE_DIR) /
+                                       "content/sounds/clock_tick.ogg",
+                                   t.content.path() / (std::string("sounds/") + name + ".ogg"));
+    std::string machine = kMachine;
+    machine.replace(
+        machine.find("\"length\": 1,"), 12,
+        R"("length": 1, "sounds": [{"sound": "tick"}, {"time": 0.5, "sound": "tock"}],)");
+    start(machine.c_str());
+    load();
+    frames(6); // 1.5 s: the entry, 0.5, the second loop's start, 1.5
+    std::vector<std::string> heard;
+    for (auto& e : t.engine->journal().entries())
+        if (e.kind == "sound") heard.push_back(e.name);
+    EXPECT_EQ(heard, (std::vector<std::string>{"tick", "tock", "tick", "tock"}));
 }
 
 } // namespace

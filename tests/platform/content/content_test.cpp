@@ -19,6 +19,7 @@ public:
     Colour colour;
     Ease ease = Ease::Linear;
     SpriteRef sprite;
+    SoundRef sound;
     static void describe(Describe<Counter>& d) {
         d.type("Counter")
             .authored("count", &Counter::count)
@@ -26,6 +27,7 @@ public:
             .authored("colour", &Counter::colour)
             .authored("ease", &Counter::ease)
             .authored("sprite", &Counter::sprite)
+            .authored("sound", &Counter::sound)
             .runtime("seen", &Counter::seen);
     }
 };
@@ -61,7 +63,7 @@ const BadCase kBadCases[] = {
      "scenes/Bad.json", "/objects/0/components/0/count", "expected an integer, found 1.5"},
     {"unknown_field", R"({"objects": [{"components": [{"type": "Counter", "cont": 1}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/cont",
-     "Counter has no field \"cont\" (its fields: count, other, colour, ease, sprite)"},
+     "Counter has no field \"cont\" (its fields: count, other, colour, ease, sprite, sound)"},
     {"runtime_field", R"({"objects": [{"components": [{"type": "Counter", "seen": 1}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/seen",
      "\"seen\" of Counter is runtime state, not authored"},
@@ -88,6 +90,15 @@ const BadCase kBadCases[] = {
      R"({"objects": [{"components": [{"type": "Counter", "sprite": "../secret.svg"}]}]})",
      "scenes/Bad.json", "/objects/0/components/0/sprite",
      "must be a path inside the content folder"},
+    {"missing_sound", R"({"objects": [{"components": [{"type": "Counter", "sound": "nothere"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/sound",
+     "sound \"nothere\": no file \"sounds/nothere.ogg\" in the content folder"},
+    {"sound_named_as_a_file",
+     R"({"objects": [{"components": [{"type": "Counter", "sound": "sounds/tap.ogg"}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/sound", "a sound name is lower-case letters"},
+    {"missing_sound_in_actions",
+     R"({"objects": [{"components": [{"type": "Button", "onClick": [{"sound": "gone"}]}]}]})",
+     "scenes/Bad.json", "/objects/0/components/0/onClick/0/sound", "no file \"sounds/gone.ogg\""},
     {"missing_include", R"({"objects": [{"include": "levels/none.json"}]})", "levels/none.json",
      "/", "the file is missing or cannot be read"},
     {"include_cycle", R"({"objects": [{"include": "levels/loop.json"}]})", "levels/loop.json",

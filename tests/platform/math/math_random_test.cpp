@@ -115,6 +115,17 @@ TEST(Input, PointerAndTouchPhasesFollowTheQueue) {
     in.beginFrame();
     EXPECT_TRUE(in.keyHeld(Key::Left));
     EXPECT_FALSE(in.keyPressed(Key::Left));
+
+    // a press and its release within one frame (a quick tap, a phone's back button) is a press
+    in.queueKey(Key::Escape, true);
+    in.queueKey(Key::Escape, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.keyPressed(Key::Escape));
+    EXPECT_TRUE(in.keyReleased(Key::Escape));
+    EXPECT_FALSE(in.keyHeld(Key::Escape));
+    in.beginFrame();
+    EXPECT_FALSE(in.keyPressed(Key::Escape));
+    EXPECT_FALSE(in.keyReleased(Key::Escape));
 }
 
 } // namespace

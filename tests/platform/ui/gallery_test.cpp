@@ -132,7 +132,10 @@ TEST_F(GalleryTest, ItsWidgetsAnswerThePointer) {
     const std::string w = "Gallery/Canvas/Widgets/";
 
     tap(centre(w + "TapMe"));
-    EXPECT_EQ(engine->journal().entries().back().name, "click");
+    const auto& entries = engine->journal().entries();
+    ASSERT_GE(entries.size(), 2u);
+    EXPECT_EQ(entries[entries.size() - 2].name, "click");
+    EXPECT_EQ(entries.back().kind + " " + entries.back().name, "sound tap") << "a click is heard";
     EXPECT_EQ(engine->scene().findByPath(w + "AppIcon")->getComponent<StateAnimator>()->stateName(),
               "Pop");
 

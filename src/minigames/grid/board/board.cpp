@@ -53,6 +53,7 @@ void Board::describe(Describe<Board>& d) {
         .authored("LoosePanel", &Board::LoosePanel)
         .authored("skipButton", &Board::skipButton)
         .authored("TimerLeft", &Board::TimerLeft)
+        .authored("mergeSound", &Board::mergeSound)
         .runtime("currentLevel", &Board::currentLevel)
         .runtime("state", &Board::state)
         .runtime("won", &Board::won)
@@ -301,6 +302,7 @@ void Board::Move(Node& from, Node& to) {
 void Board::Combine(Node& from, Node& to) {
     to.value = *to.value * 2;
     from.value.reset();
+    engine().services().playSound(mergeSound);
     if (NodeObject* tile = from.realNodeObj.get()) {
         tile->CombineToNode(from, to);
         from.realNodeObj = nullptr;

@@ -59,6 +59,7 @@ public:
     Ref<GameObject> LoosePanel;
     Ref<GameObject> skipButton;
     float TimerLeft = 30;
+    SoundRef mergeSound{"merge"}; // each merge of two tiles (the audio service caps copies)
     // ---- runtime ----
     int currentLevel = 0;
     State state = State::WAIT;

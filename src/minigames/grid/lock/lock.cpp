@@ -60,6 +60,9 @@ void Lock::describe(Describe<Lock>& d) {
         .authored("unlockedColor", &Lock::unlockedColor)
         .authored("winScreen", &Lock::winScreen)
         .authored("restartButton2", &Lock::restartButton2)
+        .authored("dotSound", &Lock::dotSound)
+        .authored("unlockSound", &Lock::unlockSound)
+        .authored("wrongSound", &Lock::wrongSound)
         .runtime("currentLevel", &Lock::currentLevel)
         .runtime("currentPattern", &Lock::currentPattern)
         .runtime("dots", &Lock::dots)
@@ -175,6 +178,7 @@ void Lock::connect(LockDot& dot, Vec3 pointer) {
     }
     if (auto* sprite = dot.object().getComponent<SpriteView>()) sprite->colour = {1, 0, 0, 1};
     engine().services().haptics->light();
+    engine().services().playSound(dotSound);
     posNum += 1;
     yourPattern += std::to_string(dot.dotNumber);
     if (!fail && yourPattern.size() <= currentPattern.size() &&
@@ -192,12 +196,14 @@ void Lock::connect(LockDot& dot, Vec3 pointer) {
 void Lock::ShowRestart() {
     notifyLevelFailed(engine());
     engine().services().haptics->failure();
+    engine().services().playSound(wrongSound);
     if (restartButton2) restartButton2->setActive(true);
 }
 
 void Lock::Win() {
     Engine& e = engine();
     e.services().haptics->success();
+    e.services().playSound(unlockSound);
     currentLevel += 1;
     e.settings().setInt(keys::currentLock, currentLevel);
     if (InfoText) InfoText->showMessage({.id = "Phone Unlocked"});

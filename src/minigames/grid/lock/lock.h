@@ -51,7 +51,10 @@ public:
     SpriteRef unlocked;               // padlock picture after the win
     Colour unlockedColor;             // its tint after the win
     Ref<GameObject> winScreen;
-    Ref<GameObject> restartButton2; // shown on failure
+    Ref<GameObject> restartButton2;    // shown on failure
+    SoundRef dotSound{"lock_dot"};     // each dot joined
+    SoundRef unlockSound{"lock_open"}; // the pattern repeated
+    SoundRef wrongSound{"lock_wrong"}; // a wrong dot
     // ---- runtime ----
     int currentLevel = 0;
     std::string currentPattern;

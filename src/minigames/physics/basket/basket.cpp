@@ -7,6 +7,7 @@
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/services.h"
 #include "platform/settings/settings.h"
 
 namespace pp {
@@ -20,6 +21,7 @@ void Basket::describe(Describe<Basket>& d) {
         .authored("BasketUI", &Basket::BasketUI)
         .authored("Levels", &Basket::Levels)
         .authored("winScreen", &Basket::winScreen)
+        .authored("scoreSound", &Basket::scoreSound)
         .runtime("currentLevel", &Basket::currentLevel)
         .runtime("BallNumber", &Basket::BallNumber)
         .runtime("Points", &Basket::Points)
@@ -60,6 +62,7 @@ void Basket::started() {
 void Basket::Score() {
     Points += 1;
     if (PS) PS->play();
+    engine().services().playSound(scoreSound);
     if (Points >= BallNumber) Win();
 }
 

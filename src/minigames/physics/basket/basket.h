@@ -27,6 +27,7 @@ public:
     Ref<GameObject> BasketUI;            // the level's interface group, shown at start
     std::vector<Ref<GameObject>> Levels; // the variants, all inactive in the file
     Ref<GameObject> winScreen;
+    SoundRef scoreSound{"score"}; // each ball in the net
     // ---- runtime ----
     int currentLevel = 0; // the active variant
     int BallNumber = 0;   // balls to score: active "Projectile" objects at start

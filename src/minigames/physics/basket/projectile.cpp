@@ -6,6 +6,7 @@
 #include "platform/physics2d/body2d.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
+#include "platform/services/services.h"
 #include "platform/ui/pointer_router.h"
 
 namespace pp {
@@ -20,6 +21,7 @@ void Projectile::describe(Describe<Projectile>& d) {
         .authored("useTouchRadius", &Projectile::useTouchRadius)
         .authored("touchRadius", &Projectile::touchRadius)
         .authored("freezeOnTouch", &Projectile::freezeOnTouch)
+        .authored("throwSound", &Projectile::throwSound)
         .runtime("initialTouchPos", &Projectile::initialTouchPos)
         .runtime("currentTouchPos", &Projectile::currentTouchPos)
         .runtime("shotVelocity", &Projectile::shotVelocity)
@@ -148,6 +150,7 @@ void Projectile::Shoot() {
     if (freezeOnTouch) Unfreeze();
     aiming = false;
     if (rigidBody) rigidBody->setVelocity(shotVelocity);
+    engine().services().playSound(throwSound);
     if (auto* aim = TrajectoryAim::live(engine())) aim->Hide();
     engine().processValue<ProjectileValues>().selectedProjectile.reset();
 }

@@ -48,7 +48,8 @@ public:
     float minShotSpeed = 0;
     bool useTouchRadius = false;
     float touchRadius = 1;
-    bool freezeOnTouch = false; // held still (kinematic, at rest) while aimed
+    bool freezeOnTouch = false;   // held still (kinematic, at rest) while aimed
+    SoundRef throwSound{"throw"}; // the ball leaves the hand
     // ---- runtime ----
     Vec2 initialTouchPos, currentTouchPos;
     Vec2 shotVelocity;

@@ -26,6 +26,7 @@ void CleaningTools::describe(Describe<CleaningTools>& d) {
         .authored("cursorOffset", &CleaningTools::cursorOffset)
         .authored("pickedColour", &CleaningTools::pickedColour)
         .authored("idleColour", &CleaningTools::idleColour)
+        .authored("pickSound", &CleaningTools::pickSound)
         .runtime("selected", &CleaningTools::selected)
         .runtime("shakeLeft", &CleaningTools::shakeLeft)
         .entry("pick", &CleaningTools::pick)
@@ -60,7 +61,10 @@ void CleaningTools::pick(const std::string& name) {
                             "\"");
         return;
     }
-    if (name != selected) engine().services().haptics->light();
+    if (name != selected) {
+        engine().services().haptics->light();
+        engine().services().playSound(pickSound);
+    }
     selected = name;
     refreshLook();
 }

@@ -44,6 +44,7 @@ public:
     Vec3 cursorOffset{0.35f, 0.45f, 0}; // world units: keeps the finger's spot visible
     Colour pickedColour = Colour::rgba8(0xFF, 0xFF, 0xFF);     // the picked tool's button
     Colour idleColour = Colour::rgba8(0xFF, 0xFF, 0xFF, 0x8C); // the others, faded
+    SoundRef pickSound{"tool_pick"};                           // another tool picked
     // ---- runtime ----
     std::string selected; // the picked tool's name; "" none
     float shakeLeft = 0;  // seconds of the cursor's refusing shake still to run

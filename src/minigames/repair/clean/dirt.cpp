@@ -79,6 +79,7 @@ void DirtyPhone::describe(Describe<DirtyPhone>& d) {
         .authored("rubPerUnit", &DirtyPhone::rubPerUnit)
         .authored("fingerRadius", &DirtyPhone::fingerRadius)
         .authored("maxStroke", &DirtyPhone::maxStroke)
+        .authored("rubSound", &DirtyPhone::rubSound)
         .runtime("stepsDone", &DirtyPhone::stepsDone)
         .runtime("clean", &DirtyPhone::clean)
         .runtime("rubbing", &DirtyPhone::rubbing)
@@ -189,7 +190,10 @@ void DirtyPhone::rubAt(Vec3 finger, float distance) {
         if (layer->dirtLeft() <= 0) layerDone(*layer);
         if (clean) return;
     }
-    if (lifted) showProgress();
+    if (lifted) {
+        showProgress();
+        engine().services().playSound(rubSound);
+    }
     // one answer each time the finger meets dirt its tool cannot lift
     if (lifted || wanted.empty()) {
         hinted = false;

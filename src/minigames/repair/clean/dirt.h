@@ -88,6 +88,7 @@ public:
     float rubPerUnit = 0.4f;      // dirt lifted per world unit rubbed (a spot holds 1)
     float fingerRadius = 0.45f;   // world units around the finger that it rubs
     float maxStroke = 1.5f;       // world units counted per frame at most (no jumps)
+    SoundRef rubSound{"rub"};     // while the picked tool lifts dirt (copies capped)
     // ---- runtime ----
     int stepsDone = 0;    // layers cleaned
     bool clean = false;   // the last layer is gone: the phone called Win

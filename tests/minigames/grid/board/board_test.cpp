@@ -379,3 +379,24 @@ TEST_F(BoardTest, AFingerOnTheSettingsPanelDoesNotReachTheBoard) {
 
 } // namespace
 } // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+// Eight merges in one swipe are one sound event: the audio service lets two copies through.
+TEST_F(BoardTest, EightMergesInOneSwipeAreHeardTwice) {
+    open();
+    std::vector<std::array<int, 3>> tiles;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y)
+            tiles.push_back({x, y, 2});
+    lay(tiles);
+    game.run("journal clear");
+    drag(300, 0);
+    settle();
+    EXPECT_EQ(tileCount(), 9); // eight merged pairs and the new tile
+    EXPECT_EQ(journalCount(game, "sound", "merge"), 2);
+}
+
+} // namespace
+} // namespace pp::test
