@@ -59,7 +59,8 @@ public:
         next_ = m;
         hasNext_ = true;
         fadeMs_ = int(fadeSeconds * 1000);
-        if (Mix_PlayingMusic() && !Mix_FadingMusic()) Mix_FadeOutMusic(fadeMs_);
+        // a loop still fading in turns round and fades out from where it is
+        if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(fadeMs_);
         frame();
         return true;
     }
