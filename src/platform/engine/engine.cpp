@@ -67,6 +67,7 @@ Engine::Engine(EngineOptions options)
     so.deviceLanguage = options_.deviceLanguage;
     so.applicationId = project_.build.applicationId;
     so.windowRunning = !options_.headless;
+    so.stringsDir = content_->dir() / "strings";
     so.audio.contentDir = options_.contentDir.string();
     // headless runs (tests, the console, CI) need no sound card
     if (options_.headless) so.audio.driver = "dummy";

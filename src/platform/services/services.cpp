@@ -13,6 +13,7 @@ Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& 
       addresses(std::make_unique<DesktopAddressOpener>(journal, log, options.windowRunning)),
       device(
           std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage, options.applicationId)),
+      strings(std::make_unique<Strings>(log, options.stringsDir)),
       audio(std::make_unique<DesktopAudio>(journal, log, clock, options.audio)) {}
 
 void Services::frame() {

@@ -7,6 +7,7 @@
 // the constructor; those must outlive the Services.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "platform/services/journal.h"
 #include "platform/services/publisher.h"
 #include "platform/services/rewarded_ads.h"
+#include "platform/strings/strings.h"
 
 namespace pp {
 
@@ -33,8 +35,9 @@ struct ServicesOptions {
     bool adsAvailable = true;                           // rewarded videos available on the desktop
     std::string deviceLanguage;                         // --device-lang; "" = the system's
     std::string applicationId = "com.pocketphone.game"; // from the build settings
-    bool windowRunning = false; // true: addresses open in the desktop's browser
-    AudioOptions audio;         // the content folder and driver of the sound service
+    bool windowRunning = false;       // true: addresses open in the desktop's browser
+    std::filesystem::path stringsDir; // the catalogues (content/strings); "" = none
+    AudioOptions audio;               // the content folder and driver of the sound service
 };
 
 struct Services {
@@ -47,6 +50,7 @@ struct Services {
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<AddressOpener> addresses;
     std::unique_ptr<DeviceInfo> device;
+    std::unique_ptr<Strings> strings; // the interface texts in the chosen language
     std::unique_ptr<Audio> audio;
 
     /// Plays an authored effect (nothing for an empty name or an empty audio slot).

@@ -140,7 +140,7 @@ Sequence Lock::showPattern(std::vector<int> shown) {
     }
     co_await waitRealSeconds(0.5f);
     CanGo = true;
-    if (InfoText) InfoText->text = "Repeat Pattern";
+    if (InfoText) InfoText->showMessage({.id = "Repeat Pattern"});
 }
 
 void Lock::frame() {
@@ -206,7 +206,7 @@ void Lock::Win() {
     e.services().playSound(unlockSound);
     currentLevel += 1;
     e.settings().setInt(keys::currentLock, currentLevel);
-    if (InfoText) InfoText->text = "Phone Unlocked";
+    if (InfoText) InfoText->showMessage({.id = "Phone Unlocked"});
     if (LockImage) {
         LockImage->sprite = unlocked;
         LockImage->colour = unlockedColor;
