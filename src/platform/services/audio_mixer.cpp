@@ -27,10 +27,10 @@ public:
         if (next_) Mix_FreeMusic(next_);
         for (Mix_Chunk* c : chunks_)
             Mix_FreeChunk(c);
-        if (running) {
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
+        // the mixer counts its openings even when SDL closed the device under it: a later
+        // opening must find the count down, or it would answer "open" with no device
+        Mix_CloseAudio();
+        if (running) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
     int loadEffect(const std::string& file, std::string& error) override {
@@ -59,7 +59,8 @@ public:
         next_ = m;
         hasNext_ = true;
         fadeMs_ = int(fadeSeconds * 1000);
-        if (Mix_PlayingMusic() && !Mix_FadingMusic()) Mix_FadeOutMusic(fadeMs_);
+        // a loop still fading in turns round and fades out from where it is
+        if (Mix_PlayingMusic() && Mix_FadingMusic() != MIX_FADING_OUT) Mix_FadeOutMusic(fadeMs_);
         frame();
         return true;
     }

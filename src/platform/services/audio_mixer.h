@@ -1,7 +1,7 @@
 // The SDL2_mixer backend of the desktop audio service (audio.h). SDL's audio subsystem and
 // the mixer are one per process: each backend opens them (SDL and the mixer count the
-// openings) and closes its own opening when destroyed, or nothing when SDL has already
-// been shut down by the window front end.
+// openings) and closes its own opening when destroyed, also when the window front end has
+// already shut SDL down (then only the mixer's count and memory are left to release).
 #pragma once
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The journal: an in-memory record of the calls the game makes to a service (publisher,
-// analytics, ads, haptics, addresses), the scene loads and the engine log lines, for tests
-// and the automation console. Entry = {frame, game time, kind, name, data}.
+// analytics, ads, haptics, addresses, audio), the scene loads and the engine log lines,
+// for tests and the automation console. Entry = {frame, game time, kind, name, data}.
 //
 // It is a bounded ring: it keeps the latest `capacity` entries and counts the ones it let
 // go, so a game that runs for days holds a fixed amount of memory.
@@ -20,7 +20,8 @@ namespace pp {
 struct JournalEntry {
     std::int64_t frame = 0;
     double gameTime = 0;
-    std::string kind; // "publisher", "analytics", "ad", "haptic", "url", "scene", "log"
+    std::string kind; // "publisher", "analytics", "ad", "haptic", "url", "scene", "log",
+                      // "sound" (an effect heard), "music", "audio" (switches, pauses)
     std::string name;
     nlohmann::json data = nlohmann::json::object();
 };

@@ -2,6 +2,8 @@
 #include <functional>
 
 #include "platform/services/audio.h"
+#include <SDL.h>
+
 #include "platform/services/services_fixture.h"
 
 namespace pp::test {
@@ -265,6 +267,36 @@ TEST(Audio, ShippedSoundsPlayOnTheDummyDriver) {
     ASSERT_TRUE(audio.hasDevice()) << ::testing::PrintToString(rig.logLines());
     EXPECT_EQ(rig.entriesOf("sound"), (Names{R"(tap {"volume":1.0})"}));
     EXPECT_EQ(rig.entriesOf("music"), (Names{"music_main", "music_level"}));
+    EXPECT_TRUE(rig.logLines().empty()) << rig.logLines().front();
+}
+
+} // namespace
+} // namespace pp::test
+
+namespace pp::test {
+namespace {
+
+// The window front end shuts SDL down before the engine and its services go: the service
+// still closes cleanly, and a later one opens the device again.
+TEST(Audio, ClosesAfterSdlWasShutDownAndOpensAgain) {
+    JournalRig rig;
+    AudioOptions options;
+    options.contentDir = POCKETPHONE_SOURCE_DIR "/content";
+    options.driver = "dummy";
+    auto first = std::make_unique<DesktopAudio>(rig.journal, rig.log, rig.clock, options);
+    first->play("tap");
+    first->playMusic("music_main");
+    ASSERT_TRUE(first->hasDevice());
+    SDL_Quit();
+    first.reset();
+
+    DesktopAudio second(rig.journal, rig.log, rig.clock, options);
+    second.play("merge");
+    EXPECT_TRUE(second.hasDevice());
+    bool open = false; // SDL numbers its devices from 1 (2 for SDL_OpenAudio's legacy one)
+    for (SDL_AudioDeviceID id = 1; id <= 4; ++id)
+        open = open || SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED;
+    EXPECT_TRUE(open) << "a device is open again";
     EXPECT_TRUE(rig.logLines().empty()) << rig.logLines().front();
 }
 

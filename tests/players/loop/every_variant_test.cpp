@@ -1,8 +1,10 @@
 // Every authored variant of every kind in the players' list is won by its player, on the
 // first list position of its kind, in a fresh game: the level counts, the level key moves
-// on by the kind's rule, and the win brings the followers.
+// on by the kind's rule, and the win brings the followers; the play, the win and the gain
+// are heard.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "players/players.h"
@@ -15,6 +17,17 @@ std::vector<std::string> kinds() {
     for (const auto& p : kindPlayers())
         out.push_back(p.component);
     return out;
+}
+
+/// A sound each kind's play makes on the way to a win (its own, beside the shell's).
+std::string playSound(const std::string& kind) {
+    const std::map<std::string, std::string> sounds = {{"Board", "merge"},
+                                                       {"Lock", "lock_dot"},
+                                                       {"CleanMobile", "rub"},
+                                                       {"DialogueParser", "chat_in"},
+                                                       {"Basket", "throw"}};
+    auto it = sounds.find(kind);
+    return it == sounds.end() ? "" : it->second;
 }
 
 class EveryVariant : public testing::TestWithParam<std::string> {};
@@ -52,6 +65,12 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
+        EXPECT_EQ(journalCount(game, "sound", "win"), 1);
+        EXPECT_EQ(journalCount(game, "sound", "follower"), 1);
+        if (const std::string own = playSound(player.component); !own.empty())
+            EXPECT_GE(journalCount(game, "sound", own), 1) << own;
+        else
+            ADD_FAILURE() << player.component << " has no sound listed here";
     }
 }
 
