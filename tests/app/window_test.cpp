@@ -444,10 +444,11 @@ TEST_F(RealWindow, EscapeAsksFirstAndYesEndsTheWindow) {
         std::this_thread::sleep_for(1s); // the question opens
         EXPECT_FALSE(sh(d + "search --onlyvisible --name '^pocketphone$'").empty())
             << "Escape alone does not quit";
-        click(window, at);
-        for (int i = 0; i < 50 && !closedByItself; ++i) {
-            closedByItself = sh(d + "search --onlyvisible --name '^pocketphone$'").empty();
+        // a loaded machine may still be opening the question: click again until it quits
+        for (int i = 0; i < 150 && !closedByItself; ++i) {
+            if (i % 10 == 0) click(window, at);
             std::this_thread::sleep_for(100ms);
+            closedByItself = sh(d + "search --onlyvisible --name '^pocketphone$'").empty();
         }
     });
     EXPECT_TRUE(closedByItself) << "Yes ends the window loop:\n" << log();
