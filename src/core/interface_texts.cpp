@@ -129,6 +129,7 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
 
     // each message once, at the first place that names it
     std::map<std::pair<std::string, std::string>, const Named*> unique;
+    std::set<std::pair<std::string, std::string>> inNoCatalogue;
     for (const auto& n : named) {
         const auto key = std::make_pair(n.context, n.id);
         const std::size_t before = unique.size();
@@ -139,19 +140,25 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
         if (pot && !inTemplate.count(key) && unique.size() == before + 1)
             r.warnings.push_back(n.where + ": message \"" + n.id +
                                  "\" is not in strings/messages.pot (translators work from it)");
-        if (!anywhere)
+        if (!anywhere) {
+            inNoCatalogue.insert(key);
             r.errors.push_back(n.where + ": message \"" + n.id + "\"" +
                                (n.context.empty() ? "" : " (context \"" + n.context + "\")") +
                                " is in no catalogue (add it to strings/messages.pot and EN.po)");
+        }
     }
     const CatalogueEntry* none = nullptr;
     for (std::string_view shownCode : kLanguageCodes) { // the dropdown's order
         const std::string code(shownCode);
         const Catalogue* c = catalogues[code];
         int translated = 0;
+        int lacking = 0; // texts some catalogue has and this one lacks
         for (const auto& [key, n] : unique) {
             const CatalogueEntry* e = c ? c->find(key.first, key.second) : none;
-            if (!e || !e->translated()) continue;
+            if (!e || !e->translated()) {
+                lacking += inNoCatalogue.count(key) ? 0 : 1;
+                continue;
+            }
             ++translated;
             if (code == "EN" || e->untranslatable || untranslatable.count(key)) continue;
             if (e->forms.front() == e->id)
@@ -161,6 +168,11 @@ InterfaceTextReport validateInterfaceTexts(const fs::path& contentDir, Strings& 
         }
         r.notes.push_back("strings " + code + ": " + std::to_string(translated) + " of " +
                           std::to_string(unique.size()) + " interface texts translated");
+        // a language short of texts shows those in English: worth telling its translators
+        if (c && lacking > 0)
+            r.warnings.push_back("strings/" + code + ".po: " + std::to_string(lacking) + " of " +
+                                 std::to_string(unique.size()) +
+                                 " interface texts untranslated (they show in English)");
     }
     return r;
 }

@@ -86,6 +86,10 @@ TEST(InterfaceTexts, ValidateReportsWhatEachCatalogueLacks) {
     EXPECT_TRUE(mentions(r.warnings, "strings/DE.po: \"Play\" is its English text"));
     EXPECT_FALSE(mentions(r.warnings, "\"Logo\"")); // marked untranslatable in the template
     EXPECT_FALSE(mentions(r.warnings, "strings/EN.po"));
+    // a text no catalogue has is the error above, not a gap of each language
+    EXPECT_TRUE(mentions(r.warnings, "strings/JP.po: " + std::to_string(all - 3) + " of " +
+                                         std::to_string(all) + " interface texts untranslated"));
+    EXPECT_FALSE(mentions(r.warnings, "strings/ES.po"));
     EXPECT_TRUE(mentions(r.warnings, "message \"Play\" is not in strings/messages.pot"));
     EXPECT_FALSE(mentions(r.warnings, "message \"Logo\" is not in"));
 }
