@@ -17,6 +17,8 @@ namespace {
 
 // The art's background when no camera names its own.
 constexpr Colour kTop = Colour::rgba8(0x6C, 0x5C, 0xE7), kBottom = Colour::rgba8(0xA2, 0x9B, 0xFE);
+// A layer pays for itself from a few commands on (the background alone is one copy).
+constexpr std::size_t kLeastLayered = 2;
 
 bool before(const DrawOrder& a, std::uint32_t sa, const DrawOrder& b, std::uint32_t sb) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -54,6 +56,7 @@ Renderer* RenderSystem::renderer() {
         o.log = [this](const std::string& line) { engine_.log().line(line); };
         std::string error;
         renderer_ = SdlRenderer::createSoftware(std::move(o), error);
+        list_->attach(renderer_.get());
         if (!renderer_) {
             rendererFailed_ = true;
             engine_.log().line("render: " + error + "; nothing is drawn");
@@ -68,8 +71,15 @@ void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
     ad_.forget();
     stats_.forget();
     background_ = 0;
+    layer_ = 0;
+    layerValid_ = false;
     renderer_ = std::move(renderer);
     rendererFailed_ = !renderer_;
+    // made before the old one goes, so that its address is new
+    auto list = std::make_unique<DisplayList>();
+    list_ = std::move(list);
+    list_->attach(renderer_.get());
+    uploadsSeen_ = 0;
 }
 
 TextShaper& RenderSystem::textShaper() {
@@ -114,8 +124,66 @@ void RenderSystem::collect(const OrthoView& view) {
     });
 }
 
-void RenderSystem::draw(Renderer& r) {
+void RenderSystem::draw(Renderer& r, bool full) {
     const auto start = std::chrono::steady_clock::now();
+    DisplayList& list = *list_;
+    record(list);
+    // a texture changed in place (a label's text) draws new pixels under the same commands
+    const Renderer::Counters& counters = r.counters();
+    const std::uint64_t uploads = counters.textureUploads + counters.rasterizations;
+    const bool uploaded = uploads != uploadsSeen_;
+    uploadsSeen_ = uploads;
+    const std::size_t n = list.size(), first = list.firstDifference();
+    const bool same = !uploaded && list.sameAsKept();
+    const bool moving = lastPresented_;
+    lastPresented_ = !same || full;
+    if (same && !full) {
+        ++unchanged_;
+        lastRenderSeconds_ =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+        return;
+    }
+    layerValid_ = layerValid_ && !uploaded && first >= layerSplit_;
+    r.beginFrame(list.clearColour());
+    std::size_t fromLayer = 0;
+    if (!full) {
+        // what keeps moving leaves the part before it to a layer drawn once
+        if (!layerValid_ && moving && !uploaded && first >= kLeastLayered && first < n)
+            buildLayer(r, first);
+        if (layerValid_) fromLayer = layerSplit_;
+    }
+    if (fromLayer > 0) {
+        const Vec2 s{float(r.screenSize().x), float(r.screenSize().y)};
+        Quad q;
+        q.corners = {Vec2{0, 0}, Vec2{s.x, 0}, s, Vec2{0, s.y}};
+        r.drawQuad(layer_, q, {1, 1, 1, 1});
+        list.restoreClip(r, fromLayer);
+    }
+    list.replay(r, fromLayer, n);
+    r.endFrame();
+    list.keep();
+    ++drawings_;
+    engine_.wantNextFrame();
+    lastRenderSeconds_ =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+void RenderSystem::buildLayer(Renderer& r, std::size_t commands) {
+    if (layer_ && r.textureSize(layer_) != r.screenSize()) {
+        r.releaseTexture(layer_);
+        layer_ = 0;
+    }
+    if (!layer_) layer_ = r.createLayer();
+    if (!layer_) return;
+    r.beginLayer(layer_, list_->clearColour());
+    list_->replay(r, 0, commands);
+    r.endLayer();
+    layerSplit_ = commands;
+    layerValid_ = true;
+    ++layerBuilds_;
+}
+
+void RenderSystem::record(DisplayList& r) {
     Camera* camera = mainCamera();
     const Colour top = camera ? camera->backgroundTop : kTop,
                  bottom = camera ? camera->backgroundBottom : kBottom;
@@ -133,9 +201,6 @@ void RenderSystem::draw(Renderer& r) {
     if (adVideoShowing()) ad_.draw(r, textShaper(), *engine_.services().desktopAds());
     if (stats_.visible) stats_.draw(r, textShaper(), engine_.scene().objectCount());
     r.endFrame();
-    ++drawings_;
-    lastRenderSeconds_ =
-        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderSystem::drawBackground(Renderer& r, Colour top, Colour bottom) {
@@ -172,11 +237,12 @@ void RenderSystem::lateWork() {
 }
 
 void RenderSystem::render() {
-    if (Renderer* r = renderer()) draw(*r);
+    if (engine_.options().headless && !options_.everyFrame && !engine_.renderRequested()) return;
+    if (Renderer* r = renderer()) draw(*r, false);
 }
 
 void RenderSystem::drawNow() {
-    render();
+    if (Renderer* r = renderer()) draw(*r, true);
 }
 
 std::optional<ScreenRect> RenderSystem::screenBounds(GameObject& o) {
@@ -225,7 +291,7 @@ bool RenderSystem::saveScreenshot(const std::filesystem::path& file, std::string
         error = "there is no renderer (see the log)";
         return false;
     }
-    if (drawFirst || drawings_ == 0) draw(*r);
+    if (drawFirst || drawings_ == 0) draw(*r, true);
     return savePng(r->readFrame(), file, error);
 }
 

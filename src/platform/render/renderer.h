@@ -64,6 +64,17 @@ public:
     virtual void clearClip() = 0;
     virtual void endFrame() = 0;
 
+    // ---- cached layers (the render system keeps the unchanged part of a frame in one) ----
+    /// An opaque layer of the screen's size that drawing can go into, drawn afterwards like
+    /// any texture (released with releaseTexture). 0 when the renderer has none: then
+    /// nothing is cached.
+    virtual TextureId createLayer() { return 0; }
+    /// Between beginFrame and endFrame: drawing goes into `layer`, cleared to `clear`,
+    /// until endLayer().
+    virtual void beginLayer(TextureId /*layer*/, Colour /*clear*/) {}
+    /// Drawing goes to the frame again, with no clipping.
+    virtual void endLayer() {}
+
     /// The last finished frame as an image (screenshots).
     virtual ImageRGBA readFrame() = 0;
 

@@ -500,6 +500,44 @@ void SdlRenderer::endFrame() {
 }
 
 // ============================================================================
+// [SECTION] Cached layers
+// ============================================================================
+
+TextureId SdlRenderer::createLayer() {
+    auto& im = *impl_;
+    const Vec2i size = im.options.screen;
+    TexturePtr t(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                   size.x, size.y));
+    if (!t) {
+        im.log(std::string("renderer: cannot make a layer: ") + SDL_GetError());
+        return 0;
+    }
+    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeNearest);
+    const TextureId id = im.nextId++;
+    im.textures[id] = {std::move(t), size, true}; // opaque: copied without blending
+    return id;
+}
+
+void SdlRenderer::beginLayer(TextureId layer, Colour clear) {
+    auto& im = *impl_;
+    SDL_Texture* t = im.find(layer);
+    if (!t) return;
+    SDL_SetRenderTarget(im.renderer, t);
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+    SDL_Color c = sdlColour(clear);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(im.renderer);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SdlRenderer::endLayer() {
+    auto& im = *impl_;
+    SDL_SetRenderTarget(im.renderer, im.canvas.get()); // headless: the surface again
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+}
+
+// ============================================================================
 // [SECTION] Reading back
 // ============================================================================
 

@@ -61,6 +61,9 @@ public:
     void setClip(Vec2 min, Vec2 max) override;
     void clearClip() override;
     void endFrame() override;
+    TextureId createLayer() override;
+    void beginLayer(TextureId layer, Colour clear) override;
+    void endLayer() override;
     ImageRGBA readFrame() override;
     const Counters& counters() const override;
 
