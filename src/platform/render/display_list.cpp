@@ -142,19 +142,9 @@ std::size_t DisplayList::firstDifference() const {
     return n;
 }
 
-std::size_t DisplayList::lastDifference(std::size_t from) const {
-    const std::size_t n = recorded_.commands.size(), m = kept_.commands.size();
-    if (!kept_.valid) return n;
-    std::size_t tail = 0; // matching commands at the end
-    while (tail < n - from && tail < m - std::min(m, from) &&
-           same(recorded_, recorded_.commands[n - 1 - tail], kept_, kept_.commands[m - 1 - tail]))
-        ++tail;
-    return n - tail;
-}
-
-bool DisplayList::sameAsKept() const {
-    return kept_.valid && recorded_.commands.size() == kept_.commands.size() &&
-           firstDifference() == recorded_.commands.size();
+bool DisplayList::sameAsKept(std::size_t first) const {
+    return kept_.valid && bitsEqual(recorded_.clear, kept_.clear) &&
+           recorded_.commands.size() == kept_.commands.size() && first == recorded_.commands.size();
 }
 
 void DisplayList::replay(Renderer& r, std::size_t from, std::size_t to) {

@@ -49,15 +49,13 @@ public:
     // ---- comparing and replaying ----
     /// Commands recorded since the last beginFrame().
     std::size_t size() const { return recorded_.commands.size(); }
-    /// The first command at which this recording and the last one kept (keep()) differ;
-    /// size() of the shorter when one is the other's beginning, and both sizes' minimum
-    /// (0) when the clear colour differs.
+    /// The first command at which this recording and the last one kept (keep()) differ:
+    /// the shorter one's size when one begins the other, 0 when the clear colour differs
+    /// or nothing is kept.
     std::size_t firstDifference() const;
-    /// The last command (exclusive end) after which the two are the same: the commands
-    /// from here to the end match those at the end of the kept one.
-    std::size_t lastDifference(std::size_t from) const;
-    /// True when the recording draws exactly what the kept one drew.
-    bool sameAsKept() const;
+    /// True when the recording draws exactly what the kept one drew (`first`: the
+    /// firstDifference() already found).
+    bool sameAsKept(std::size_t first) const;
     /// Plays commands [from, to) of the recording into `r` (between its begin and end).
     void replay(Renderer& r, std::size_t from, std::size_t to);
     /// Sets `r`'s clipping as the recording has it before command `at`.

@@ -134,7 +134,7 @@ void RenderSystem::draw(Renderer& r, bool full) {
     const bool uploaded = uploads != uploadsSeen_;
     uploadsSeen_ = uploads;
     const std::size_t n = list.size(), first = list.firstDifference();
-    const bool same = !uploaded && list.sameAsKept();
+    const bool same = !uploaded && list.sameAsKept(first);
     const bool moving = lastPresented_;
     lastPresented_ = !same || full;
     if (same && !full) {
@@ -234,6 +234,7 @@ void RenderSystem::drawBackground(Renderer& r, Colour top, Colour bottom) {
 void RenderSystem::lateWork() {
     if (auto* ads = engine_.services().desktopAds())
         ad_.advance(*ads, engine_.clock().realDeltaTime());
+    if (adVideoShowing()) engine_.wantNextFrame(); // its countdown runs in real time
 }
 
 void RenderSystem::render() {
