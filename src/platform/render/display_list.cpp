@@ -142,6 +142,25 @@ std::size_t DisplayList::firstDifference() const {
     return n;
 }
 
+std::size_t DisplayList::matchingTail(std::size_t from) const {
+    const std::size_t n = recorded_.commands.size(), m = kept_.commands.size();
+    if (!kept_.valid || from >= n || from >= m) return 0;
+    std::size_t tail = 0;
+    while (tail < n - from && tail < m - from &&
+           same(recorded_, recorded_.commands[n - 1 - tail], kept_, kept_.commands[m - 1 - tail]))
+        ++tail;
+    return tail;
+}
+
+bool DisplayList::clippedAt(std::size_t at) const {
+    for (std::size_t i = std::min(at, recorded_.commands.size()); i-- > 0;) {
+        const Kind k = recorded_.commands[i].kind;
+        if (k == Kind::Clip) return true;
+        if (k == Kind::NoClip) return false;
+    }
+    return false;
+}
+
 bool DisplayList::sameAsKept(std::size_t first) const {
     return kept_.valid && bitsEqual(recorded_.clear, kept_.clear) &&
            recorded_.commands.size() == kept_.commands.size() && first == recorded_.commands.size();

@@ -56,6 +56,11 @@ public:
     /// True when the recording draws exactly what the kept one drew (`first`: the
     /// firstDifference() already found).
     bool sameAsKept(std::size_t first) const;
+    /// How many commands at the end of the recording are the same as at the end of the
+    /// kept one, reaching in neither back before command `from`.
+    std::size_t matchingTail(std::size_t from) const;
+    /// Whether the recording clips what it draws before command `at`.
+    bool clippedAt(std::size_t at) const;
     /// Plays commands [from, to) of the recording into `r` (between its begin and end).
     void replay(Renderer& r, std::size_t from, std::size_t to);
     /// Sets `r`'s clipping as the recording has it before command `at`.

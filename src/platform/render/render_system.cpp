@@ -71,8 +71,8 @@ void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
     ad_.forget();
     stats_.forget();
     background_ = 0;
-    layer_ = 0;
-    layerValid_ = false;
+    layer_ = front_ = 0;
+    layerValid_ = frontValid_ = false;
     renderer_ = std::move(renderer);
     rendererFailed_ = !renderer_;
     // made before the old one goes, so that its address is new
@@ -143,23 +143,40 @@ void RenderSystem::draw(Renderer& r, bool full) {
             std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
         return;
     }
+    const std::size_t tail = list.matchingTail(first);
     layerValid_ = layerValid_ && !uploaded && first >= layerSplit_;
+    frontValid_ =
+        frontValid_ && !uploaded && tail >= frontCount_ && !list.clippedAt(n - frontCount_);
     r.beginFrame(list.clearColour());
-    std::size_t fromLayer = 0;
+    std::size_t fromLayer = 0, toFront = 0; // commands drawn from the layers
     if (!full) {
-        // what keeps moving leaves the part before it to a layer drawn once
-        if (!layerValid_ && moving && !uploaded && first >= kLeastLayered && first < n)
-            buildLayer(r, first);
+        // what keeps moving leaves the parts behind and in front of it to layers drawn once
+        const bool build = moving && !uploaded;
+        if (!layerValid_ && build && first >= kLeastLayered && first < n &&
+            buildLayer(r, layer_, true, 0, first)) {
+            layerSplit_ = first;
+            layerValid_ = true;
+        }
+        if (!frontValid_ && build && tail >= kLeastLayered && !list.clippedAt(n - tail) &&
+            buildLayer(r, front_, false, n - tail, n)) {
+            frontCount_ = tail;
+            frontValid_ = true;
+        }
         if (layerValid_) fromLayer = layerSplit_;
+        if (frontValid_ && n - frontCount_ >= fromLayer) toFront = frontCount_;
     }
+    const Vec2 s{float(r.screenSize().x), float(r.screenSize().y)};
+    Quad screen;
+    screen.corners = {Vec2{0, 0}, Vec2{s.x, 0}, s, Vec2{0, s.y}};
     if (fromLayer > 0) {
-        const Vec2 s{float(r.screenSize().x), float(r.screenSize().y)};
-        Quad q;
-        q.corners = {Vec2{0, 0}, Vec2{s.x, 0}, s, Vec2{0, s.y}};
-        r.drawQuad(layer_, q, {1, 1, 1, 1});
+        r.drawQuad(layer_, screen, {1, 1, 1, 1});
         list.restoreClip(r, fromLayer);
     }
-    list.replay(r, fromLayer, n);
+    list.replay(r, fromLayer, n - toFront);
+    if (toFront > 0) {
+        r.clearClip();
+        r.drawQuad(front_, screen, {1, 1, 1, 1});
+    }
     r.endFrame();
     list.keep();
     ++drawings_;
@@ -168,19 +185,19 @@ void RenderSystem::draw(Renderer& r, bool full) {
         std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
-void RenderSystem::buildLayer(Renderer& r, std::size_t commands) {
-    if (layer_ && r.textureSize(layer_) != r.screenSize()) {
-        r.releaseTexture(layer_);
-        layer_ = 0;
+bool RenderSystem::buildLayer(Renderer& r, TextureId& layer, bool opaque, std::size_t from,
+                              std::size_t to) {
+    if (layer && r.textureSize(layer) != r.screenSize()) {
+        r.releaseTexture(layer);
+        layer = 0;
     }
-    if (!layer_) layer_ = r.createLayer();
-    if (!layer_) return;
-    r.beginLayer(layer_, list_->clearColour());
-    list_->replay(r, 0, commands);
+    if (!layer) layer = r.createLayer(opaque);
+    if (!layer) return false;
+    r.beginLayer(layer, list_->clearColour());
+    list_->replay(r, from, to);
     r.endLayer();
-    layerSplit_ = commands;
-    layerValid_ = true;
     ++layerBuilds_;
+    return true;
 }
 
 void RenderSystem::record(DisplayList& r) {

@@ -8,10 +8,12 @@
 // engine for the next frame soon (what moves tends to keep moving). drawNow() and
 // screenshots always draw in full.
 //
-// Cached layer: while something keeps moving, the commands before the first one that
-// changed (the background and what lies behind the moving things) are drawn once into a
-// layer, which later frames copy before drawing the rest, until a command in it changes or
-// a texture is uploaded. The headless renderer draws through the same layer.
+// Cached layers: while something keeps moving, the commands before the first one that
+// changed (the background and what lies behind the moving things) are drawn once into an
+// opaque layer, and those after the last one that changed (what lies in front, unclipped)
+// into a transparent one; later frames copy the first, draw what moves and blend the
+// second over it, until a command in a layer changes or a texture is uploaded. The
+// headless renderer draws through the same layers.
 //
 // Each drawing: clear to the art's background gradient (the main camera's colours), draw
 // the world through the main camera (every enabled WorldDrawable on an active object,
@@ -101,9 +103,11 @@ public:
     /// The next frame draws in full even if nothing changed (the window was resized or
     /// uncovered).
     void invalidate() { list_->forgetKept(); }
-    /// Times the cached layer was drawn, and the commands it holds (0: none cached now).
+    /// Times a cached layer was drawn, and the commands the layers behind and in front of
+    /// the moving ones hold (0: none cached now).
     std::uint64_t layerBuilds() const { return layerBuilds_; }
     std::size_t layerCommands() const { return layerValid_ ? layerSplit_ : 0; }
+    std::size_t frontCommands() const { return frontValid_ ? frontCount_ : 0; }
 
     // ---- overlays ----
     AdVideoOverlay& adOverlay() { return ad_; }
@@ -128,8 +132,9 @@ private:
     /// Records the drawing; draws and presents it unless it is unchanged (or `full`).
     void draw(Renderer& r, bool full);
     void record(DisplayList& r);
-    /// Draws the first `commands` of the recording into the cached layer.
-    void buildLayer(Renderer& r, std::size_t commands);
+    /// Draws commands [from, to) of the recording into a cached layer (made if needed);
+    /// false when the renderer has no layers.
+    bool buildLayer(Renderer& r, TextureId& layer, bool opaque, std::size_t from, std::size_t to);
     void drawBackground(Renderer& r, Colour top, Colour bottom);
     void collect(const OrthoView& view);
 
@@ -145,6 +150,9 @@ private:
     TextureId layer_ = 0;        // the cached layer, of renderer_
     std::size_t layerSplit_ = 0; // the commands it holds
     bool layerValid_ = false;
+    TextureId front_ = 0;        // the cached layer in front, of renderer_
+    std::size_t frontCount_ = 0; // the last commands it holds
+    bool frontValid_ = false;
     std::uint64_t layerBuilds_ = 0;
     bool rendererFailed_ = false;
     std::unique_ptr<TextShaper> shaper_;

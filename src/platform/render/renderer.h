@@ -65,12 +65,13 @@ public:
     virtual void endFrame() = 0;
 
     // ---- cached layers (the render system keeps the unchanged part of a frame in one) ----
-    /// An opaque layer of the screen's size that drawing can go into, drawn afterwards like
-    /// any texture (released with releaseTexture). 0 when the renderer has none: then
-    /// nothing is cached.
-    virtual TextureId createLayer() { return 0; }
-    /// Between beginFrame and endFrame: drawing goes into `layer`, cleared to `clear`,
-    /// until endLayer().
+    /// A layer of the screen's size that drawing can go into, drawn afterwards like any
+    /// texture (released with releaseTexture): opaque (copied without blending), or
+    /// transparent (drawn over what is below as its commands would have been). 0 when the
+    /// renderer has none: then nothing is cached.
+    virtual TextureId createLayer(bool /*opaque*/) { return 0; }
+    /// Between beginFrame and endFrame: drawing goes into `layer`, cleared to `clear`
+    /// (a transparent layer: to nothing), until endLayer().
     virtual void beginLayer(TextureId /*layer*/, Colour /*clear*/) {}
     /// Drawing goes to the frame again, with no clipping.
     virtual void endLayer() {}

@@ -110,7 +110,9 @@ struct SdlRenderer::Impl {
     SDL_Window* window = nullptr; // not owned
     SurfacePtr surface;           // headless target
     SDL_Renderer* renderer = nullptr;
-    TexturePtr canvas; // window target
+    TexturePtr canvas;                      // window target
+    TextureId layer = 0;                    // the layer being drawn into
+    std::vector<std::uint32_t> layerPixels; // reading a transparent layer back
     bool vsync = false;
 
     struct Slot {
@@ -503,7 +505,7 @@ void SdlRenderer::endFrame() {
 // [SECTION] Cached layers
 // ============================================================================
 
-TextureId SdlRenderer::createLayer() {
+TextureId SdlRenderer::createLayer(bool opaque) {
     auto& im = *impl_;
     const Vec2i size = im.options.screen;
     TexturePtr t(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -514,17 +516,18 @@ TextureId SdlRenderer::createLayer() {
     }
     SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeNearest);
     const TextureId id = im.nextId++;
-    im.textures[id] = {std::move(t), size, true}; // opaque: copied without blending
+    im.textures[id] = {std::move(t), size, opaque}; // opaque: copied without blending
     return id;
 }
 
 void SdlRenderer::beginLayer(TextureId layer, Colour clear) {
     auto& im = *impl_;
-    SDL_Texture* t = im.find(layer);
-    if (!t) return;
-    SDL_SetRenderTarget(im.renderer, t);
+    auto it = im.textures.find(layer);
+    if (it == im.textures.end()) return;
+    im.layer = layer;
+    SDL_SetRenderTarget(im.renderer, it->second.texture.get());
     SDL_RenderSetClipRect(im.renderer, nullptr);
-    SDL_Color c = sdlColour(clear);
+    SDL_Color c = it->second.opaque ? sdlColour(clear) : SDL_Color{0, 0, 0, 0};
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(im.renderer);
@@ -533,6 +536,27 @@ void SdlRenderer::beginLayer(TextureId layer, Colour clear) {
 
 void SdlRenderer::endLayer() {
     auto& im = *impl_;
+    auto it = im.textures.find(im.layer);
+    im.layer = 0;
+    // Blending into a transparent layer leaves its colours multiplied by their alpha;
+    // divided back, the layer blends over the frame as its commands would have.
+    if (it != im.textures.end() && !it->second.opaque) {
+        const Vec2i size = it->second.size;
+        im.layerPixels.resize(std::size_t(size.x) * size.y);
+        if (SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                 im.layerPixels.data(), size.x * 4) == 0) {
+            for (std::uint32_t& p : im.layerPixels) {
+                const std::uint32_t a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                auto ch = [&](int shift) {
+                    return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a)
+                           << shift;
+                };
+                p = (a << 24) | ch(16) | ch(8) | ch(0);
+            }
+            SDL_UpdateTexture(it->second.texture.get(), nullptr, im.layerPixels.data(), size.x * 4);
+        }
+    }
     SDL_SetRenderTarget(im.renderer, im.canvas.get()); // headless: the surface again
     SDL_RenderSetClipRect(im.renderer, nullptr);
 }

@@ -61,7 +61,7 @@ public:
     void setClip(Vec2 min, Vec2 max) override;
     void clearClip() override;
     void endFrame() override;
-    TextureId createLayer() override;
+    TextureId createLayer(bool opaque) override;
     void beginLayer(TextureId layer, Colour clear) override;
     void endLayer() override;
     ImageRGBA readFrame() override;

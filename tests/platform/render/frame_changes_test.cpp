@@ -4,7 +4,9 @@
 // is due, and a frame that long fires it on time; drawNow() draws in full regardless.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/anim/particle_emitter.h"
@@ -75,6 +77,12 @@ public:
               {"type": "SpriteView", "sprite": "sprites/blue.svg", "sortingOrder": -1}]},
             {"name": "Front", "position": [1, 1, 0], "components": [
               {"type": "SpriteView", "sprite": "sprites/blue.svg", "sortingOrder": 1}]},
+            {"name": "Over", "position": [1.3, 1.2, 0], "components": [
+              {"type": "SpriteView", "sprite": "sprites/red.svg", "colour": "#FFFFFF80",
+               "sortingOrder": 2}]},
+            {"name": "Glass", "position": [0.8, 0.7, 0], "components": [
+              {"type": "SpriteView", "sprite": "sprites/blue.svg", "colour": "#FFFFFF40",
+               "sortingOrder": 2}]},
             {"name": "FX", "components": [{"type": "ParticleEmitter", "playOnStart": false,
               "lifetime": [0.5, 0.5]}]},
             {"name": "Canvas", "components": [{"type": "UiCanvas"}], "children": [
@@ -95,6 +103,15 @@ public:
     }
     RenderWorld w;
 };
+
+/// The largest difference of a colour channel between two frames.
+int largestDifference(const ImageRGBA& a, const ImageRGBA& b) {
+    if (a.pixels.size() != b.pixels.size()) return 255;
+    int most = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i)
+        most = std::max(most, std::abs(int(a.pixels[i]) - int(b.pixels[i])));
+    return most;
+}
 
 TEST_F(FrameChanges, AnIdleScenePresentsNothingAndWantsNoFrame) {
     EXPECT_GE(w.render->drawings(), 1u);
@@ -179,16 +196,18 @@ TEST_F(FrameChanges, DrawNowAndScreenshotsDrawInFullWhenNothingChanged) {
     EXPECT_EQ(presentsIn(3), 0u);
 }
 
-TEST_F(FrameChanges, WhatLiesBehindTheMovingIsDrawnOnceIntoALayer) {
+TEST_F(FrameChanges, WhatLiesBehindAndInFrontOfTheMovingIsDrawnOnceIntoLayers) {
     find("Front").addComponent<Spinner>();
     EXPECT_EQ(presentsIn(5), 5u);
-    EXPECT_EQ(w.render->layerBuilds(), 1u);
-    EXPECT_GE(w.render->layerCommands(), 2u); // the background and the box
+    EXPECT_EQ(w.render->layerBuilds(), 2u);
+    EXPECT_EQ(w.render->layerCommands(), 2u); // the background and the box
+    EXPECT_EQ(w.render->frontCommands(), 3u); // the two see-through sprites and the label
     EXPECT_EQ(presentsIn(10), 10u);
-    EXPECT_EQ(w.render->layerBuilds(), 1u);
-    // the frame shown through the layer is the frame drawn in full
+    EXPECT_EQ(w.render->layerBuilds(), 2u);
+    // the frame shown through the layers is the frame drawn in full (blending a layer
+    // rounds a little)
     const ImageRGBA shown = w.render->renderer()->readFrame();
-    EXPECT_EQ(shown.pixels, w.shot().pixels);
+    EXPECT_LE(largestDifference(shown, w.shot()), 4);
 
     struct Case {
         const char* what;
@@ -204,6 +223,10 @@ TEST_F(FrameChanges, WhatLiesBehindTheMovingIsDrawnOnceIntoALayer) {
              f.find("Box").getComponent<SpriteView>()->sprite.path = "sprites/blue.svg";
          }},
         {"an object in it is activated", [](FrameChanges& f) { f.find("Hidden").setActive(true); }},
+        {"an object in front moves",
+         [](FrameChanges& f) {
+             f.find("Glass").setLocalPosition({0.6f, 0.7f, 0});
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,7 +238,7 @@ TEST_F(FrameChanges, WhatLiesBehindTheMovingIsDrawnOnceIntoALayer) {
         const std::uint64_t after = w.render->layerBuilds();
         EXPECT_EQ(presentsIn(5), 5u);
         EXPECT_EQ(w.render->layerBuilds(), after);
-        EXPECT_EQ(w.render->renderer()->readFrame().pixels, w.shot().pixels);
+        EXPECT_LE(largestDifference(w.render->renderer()->readFrame(), w.shot()), 4);
     }
 }
 
