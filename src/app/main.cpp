@@ -53,6 +53,7 @@ struct PlayOptions {
     bool mouseTouch = true;      // the mouse also drives touch 0
     std::string journalFile;     // the journal as JSON when the game ends
     std::string readyFile;       // written once the window shows its first frame
+    std::string frameStats;      // the window's frame times, written when it closes
     pp::ChatPlaytest chat{true, "", "EN", ""}; // --chat: one conversation directly
 };
 
@@ -94,6 +95,7 @@ int playInWindow(pp::Engine& engine, const PlayOptions& o) {
     wo.frames = o.frames;
     wo.screenshot = o.screenshot;
     wo.readyFile = o.readyFile;
+    wo.frameStats = o.frameStats;
     if (!o.chat.name.empty())
         wo.openScene = [chat = o.chat](pp::Engine& e) { return pp::openChatPlaytest(e, chat); };
     return pp::runWindow(engine, wo);
@@ -177,6 +179,9 @@ void addPlayOptions(CLI::App& app, PlayOptions& o, std::string& screen, std::str
                    "write the journal as JSON to this file when the game ends");
     app.add_option("--ready-file", o.readyFile,
                    "write this file once the window has shown its first frame (tests)");
+    app.add_option("--frame-stats", o.frameStats,
+                   "in the window, write every frame's times to this file when it closes "
+                   "(scripts/bench-window)");
     app.add_option("--chat", o.chat.name, "play one conversation directly (its folder name)");
     app.add_option("--lang", lang, "the conversation's language, with --chat" + spellings)
         ->capture_default_str();

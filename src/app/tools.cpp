@@ -7,11 +7,13 @@
 
 #include "app/game_setup.h"
 #include "chat/dialogue_tools.h"
+#include "core/interface_texts.h"
 #include "platform/content/content.h"
 #include "platform/content/format.h"
 #include "platform/content/json_read.h"
 #include "platform/engine/engine.h"
 #include "platform/render/sprite_files.h"
+#include "platform/services/services.h"
 #include "platform/settings/settings.h"
 
 namespace pp {
@@ -102,6 +104,14 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     for (const auto& w : chat.warnings)
         out << "warning: " << w << '\n';
     for (const auto& n : chat.notes)
+        out << n << '\n';
+    const auto texts = validateInterfaceTexts(engine.content().dir(), *engine.services().strings);
+    for (const auto& e : texts.errors)
+        out << e << '\n';
+    errors += int(texts.errors.size());
+    for (const auto& w : texts.warnings)
+        out << "warning: " << w << '\n';
+    for (const auto& n : texts.notes)
         out << n << '\n';
     printSpriteWarnings(engine.content(), out);
     if (errors)

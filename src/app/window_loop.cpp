@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/frame_log.h"
 #include "app/window_input.h"
 #include "platform/engine/engine.h"
 #include "platform/render/render_system.h"
@@ -73,7 +74,7 @@ public:
     Loop(Engine& engine, RenderSystem& render, SDL_Window* window, SdlRenderer& renderer,
          const WindowOptions& o)
         : engine_(engine), render_(render), window_(window), renderer_(renderer), options_(o),
-          input_(engine.input(), o.mouseTouch) {
+          input_(engine.input(), o.mouseTouch), frameLog_(!o.frameStats.empty()) {
         input_.overlayPress = [this](Vec2 s) {
             return render_.adVideoShowing() && render_.adPress(s);
         };
@@ -111,6 +112,7 @@ public:
             drawings_ = render_.drawings();
             float update = std::chrono::duration<float>(Clock::now() - start).count();
             render_.noteLoopTimes(dt, update);
+            frameLog_.note(render_, dt, update);
             ++frames;
             if (frames == 1 && !options_.readyFile.empty())
                 std::ofstream(options_.readyFile) << "shown\n";
@@ -127,6 +129,8 @@ public:
             }
         }
     }
+
+    const FrameLog& frameLog() const { return frameLog_; }
 
 private:
     bool paused() const { return minimised_ || !focused_; }
@@ -231,6 +235,7 @@ private:
     SdlRenderer& renderer_;
     const WindowOptions& options_;
     WindowInput input_;
+    FrameLog frameLog_;
     bool running_ = true;
     bool inputArrived_ = false;
     std::uint64_t drawings_ = 0;
@@ -264,6 +269,7 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     ro.contentDir = engine.options().contentDir;
     ro.screen = engine.options().screen;
     ro.log = [&engine](const std::string& line) { engine.log().line(line); };
+    ro.keepLastFrame = !options.screenshot.empty();
     std::string error;
     auto renderer = SdlRenderer::createForWindow(window.get(), std::move(ro), options.vsync, error);
     if (!renderer) {
@@ -281,9 +287,14 @@ int runWindow(Engine& engine, const WindowOptions& options) {
     } else if (!engine.loadStartScene()) {
         std::fprintf(stderr, "pocketphone: the start scene could not be loaded\n");
     }
-    Loop(engine, render, window.get(), sdlRenderer, options).run();
+    Loop loop(engine, render, window.get(), sdlRenderer, options);
+    loop.run();
 
     int code = 0;
+    if (!options.frameStats.empty() && !loop.frameLog().write(options.frameStats, error)) {
+        std::fprintf(stderr, "pocketphone: %s\n", error.c_str());
+        code = 1;
+    }
     if (!options.screenshot.empty()) {
         if (!render.saveScreenshot(options.screenshot, error, false)) {
             std::fprintf(stderr, "pocketphone: %s\n", error.c_str());

@@ -27,6 +27,7 @@ struct WindowOptions {
     int frames = 0;                   // > 0: close after this many frames
     std::filesystem::path screenshot; // saved from the last frame when the window closes
     std::filesystem::path readyFile;  // written once the first frame is shown (tests)
+    std::filesystem::path frameStats; // every frame's times, written when the window closes
     /// Loads the first scene instead of the start scene; answers "" or what went wrong.
     std::function<std::string(Engine&)> openScene;
 };

@@ -340,7 +340,7 @@ Sequence DialogueParser::winSequence() {
         if (store.getInt(keys::messengerLevel) < rules::kChatSeriesLength) {
             if (winLoosePanel) winLoosePanel->setActive(true);
             e.processValue<BoardPathState>().win = true;
-            if (winLooseText) winLooseText->text = "You Win";
+            if (winLooseText) winLooseText->showMessage({.id = "You Win"});
             if (winB) winB->setActive(true);
             startFollowerChange(*this, rules::kFollowersForWin);
         } else if (store.getInt(keys::chatMaster) != 1) {

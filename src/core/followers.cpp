@@ -92,7 +92,11 @@ Sequence Followers::addFollowers(int amount) {
         if (self->addedFollowers) self->addedFollowers->colour = self->red;
     }
     if (self->addedFollowers) {
-        self->addedFollowers->text = (amount > 0 ? "+" : "") + std::to_string(amount);
+        if (amount > 0)
+            self->addedFollowers->showMessage(
+                {.id = "+%d", .context = "followers gained", .idPlural = "+%d", .number = amount});
+        else
+            self->addedFollowers->text = std::to_string(amount);
         self->floatAway();
     }
     co_await waitSeconds(0.75f);

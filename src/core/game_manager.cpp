@@ -139,7 +139,7 @@ void GameManager::showOnScreen(const std::string& message) {
     auto& rect = o.addComponent<UiRect>();
     rect.size = {900, 300};
     auto& label = o.addComponent<TextLabel>();
-    label.text = message;
+    label.showMessage({.id = message});
     label.fontSize = 48;
     label.colour = Colour::rgba8(0xFF, 0xFF, 0xFF);
     label.align = HAlign::Center;
@@ -263,14 +263,15 @@ void GameManager::openPrivacySettings() {
 void ShowLevel::started() {
     Level = std::max(0, engine().settings().getInt(keys::currentLevelText));
     if (auto* label = object().getComponent<TextLabel>())
-        label->text = "Level " + std::to_string(Level) + " Completed";
+        label->showMessage({.id = "Level %d Completed", .number = Level});
 }
 
 void LevelNumberLabel::started() {
     if (auto* label = object().getComponent<TextLabel>())
-        label->text =
-            "Level " + std::to_string(saturatingAdd(
-                           std::max(0, engine().settings().getInt(keys::currentLevelText)), 1));
+        label->showMessage(
+            {.id = "Level %d",
+             .number = saturatingAdd(
+                 std::max(0, engine().settings().getInt(keys::currentLevelText)), 1)});
 }
 
 } // namespace pp

@@ -6,8 +6,9 @@
 #include "platform/engine/engine.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
+#include "platform/strings/strings.h"
 #include "platform/ui/dropdown.h"
-#include "platform/ui/text_label.h"
+#include "platform/ui/ui_system.h"
 
 namespace pp {
 
@@ -46,15 +47,25 @@ std::string_view storedLanguageCode(Engine& engine) {
     return kLanguageCodes[std::size_t(index.value_or(kEnglishIndex))];
 }
 
+void applyStoredLanguage(Engine& engine) {
+    Strings& strings = *engine.services().strings;
+    strings.setLanguage(storedLanguageCode(engine));
+    // the shaper reads the game's codes; English is its default
+    if (auto* ui = engine.system<UiSystem>())
+        ui->setTextLanguage(strings.language() == "EN" ? "" : strings.language());
+}
+
 void ChooseLanguage::created() {
     const std::string device = engine().services().device->language();
     engine().log().debug(device);
     Settings& store = engine().settings();
-    if (store.getInt(keys::languageSettings) != 0) return;
-    store.setInt(keys::languageSettings, 1);
-    const int index = languageIndexForDevice(device);
-    store.setString(keys::language, kLanguageCodes[std::size_t(index)]);
-    if (dropdownMenu) dropdownMenu->setValue(index);
+    if (store.getInt(keys::languageSettings) == 0) {
+        store.setInt(keys::languageSettings, 1);
+        const int index = languageIndexForDevice(device);
+        store.setString(keys::language, kLanguageCodes[std::size_t(index)]);
+        if (dropdownMenu) dropdownMenu->setValue(index);
+    }
+    applyStoredLanguage(engine());
 }
 
 void ChooseLanguage::changeLanguage() {
@@ -63,16 +74,7 @@ void ChooseLanguage::changeLanguage() {
     if (value >= 0 && value < int(kLanguageCodes.size()))
         engine().settings().setString(keys::language, kLanguageCodes[std::size_t(value)]);
     engine().log().debug(std::to_string(value));
-}
-
-void LanguageText::started() {
-    auto* label = object().getComponent<TextLabel>();
-    if (!label || !texts.is_object()) return;
-    for (std::string code : {std::string(storedLanguageCode(engine())), std::string("EN")})
-        if (auto it = texts.find(code); it != texts.end() && it->is_string()) {
-            label->text = it->get<std::string>();
-            return;
-        }
+    applyStoredLanguage(engine());
 }
 
 void chooseLanguage2::started() {

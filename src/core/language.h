@@ -1,7 +1,9 @@
 // The game's sixteen languages. At the very first start the language comes from the
 // device's ("ca" plays in Spanish, "uk" in Russian, anything unlisted in English); later
 // the player picks it with the settings panel's dropdown. The choice is stored as a
-// two-letter code under "Language"; readers (the chat) take it when they next start.
+// two-letter code under "Language". The interface texts (Strings, content/strings/) follow
+// the choice at once, every label on screen relabelled; the chat reads it when it next
+// starts.
 //
 // Stored: "Language" (string), "LanguageSettings" (1 once the first-start rule has run).
 #pragma once
@@ -31,6 +33,9 @@ std::optional<int> languageIndexOfCode(std::string_view code);
 /// The stored language when it is one of the sixteen codes, else "EN". Anything built from
 /// the stored value (a file path) goes through this.
 std::string_view storedLanguageCode(Engine& engine);
+/// Shows the interface in the stored language: the catalogue of Strings and the language
+/// the labels are shaped in.
+void applyStoredLanguage(Engine& engine);
 
 class ChooseLanguage final : public Component {
 public:
@@ -55,19 +60,6 @@ public:
 
     static void describe(Describe<chooseLanguage2>& d) {
         d.type("chooseLanguage2").authored("dropdownMenu", &chooseLanguage2::dropdownMenu);
-    }
-};
-
-/// A label of a localized screen: sets its TextLabel, when it starts, to the text of the
-/// stored language, else of "EN"; with neither it leaves the authored text.
-class LanguageText final : public Component {
-public:
-    Json texts = Json::object(); // language code -> text
-
-    void started() override;
-
-    static void describe(Describe<LanguageText>& d) {
-        d.type("LanguageText").authored("texts", &LanguageText::texts);
     }
 };
 

@@ -25,7 +25,6 @@ void registerCoreTypes(Registry& registry) {
     registry.add<AdHostValues>();
     registry.add<ChooseLanguage>();
     registry.add<chooseLanguage2>();
-    registry.add<LanguageText>();
     registry.add<ResultCard>();
     registry.add<ShellControls>();
     registry.add<DailyGift>();

@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -235,6 +237,26 @@ std::vector<Json> headless(const std::string& args, const std::vector<std::strin
     return answers;
 }
 
+/// `image` averaged down to `w` x `h` (each output pixel the mean of the area it covers).
+ImageRGBA shrunk(const ImageRGBA& image, int w, int h) {
+    ImageRGBA out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
+    const double kx = double(image.width) / w, ky = double(image.height) / h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int x0 = int(x * kx), x1 = std::max(x0 + 1, int((x + 1) * kx));
+            const int y0 = int(y * ky), y1 = std::max(y0 + 1, int((y + 1) * ky));
+            double sum[4] = {};
+            for (int sy = y0; sy < y1; ++sy)
+                for (int sx = x0; sx < x1; ++sx)
+                    for (int c = 0; c < 4; ++c)
+                        sum[c] += image.pixels[(std::size_t(sy) * image.width + sx) * 4 + c];
+            const double n = double(x1 - x0) * (y1 - y0);
+            for (int c = 0; c < 4; ++c)
+                out.pixels[(std::size_t(y) * w + x) * 4 + c] = std::uint8_t(sum[c] / n + 0.5);
+        }
+    return out;
+}
+
 /// The share of pixels that differ by more than `tolerance` in some channel.
 double differingShare(const ImageRGBA& a, const ImageRGBA& b, int tolerance) {
     if (a.width != b.width || a.height != b.height) return 1;
@@ -302,21 +324,47 @@ TEST_F(RealWindow, ShowsWhatAHeadlessScreenshotShows) {
     content.write("sprites/icon.svg", kSprite);
     content.write("scenes/S.json", kScene);
     content.write("project.json", R"({"startScene": "S"})");
-    // a window wider than the phone: bars at the sides
+    // a window wider than the phone: bars at the sides; the window draws at its own size,
+    // and its screenshot is the shown screen at that size (the bars left out)
     play({"--content", content.path().string(), "--window", "800x900"}, [](const std::string&) {});
     ImageRGBA window = loadImage(shotFile);
-    ASSERT_EQ(window.width, 1080);
-    ASSERT_EQ(window.height, 1920);
+    ASSERT_EQ(window.width, 506); // 1080 x 900 / 1920, rounded
+    ASSERT_EQ(window.height, 900);
     auto headlessShot = dir.path() / "headless.png";
     ASSERT_EQ(
         std::system((bin() + " --headless --content " + content.path().string() + " --data-dir " +
                      (dir.path() / "data").string() + " --screenshot " + headlessShot.string())
                         .c_str()),
         0);
-    EXPECT_LT(differingShare(window, loadImage(headlessShot), 24), 0.01);
+    EXPECT_LT(differingShare(window, shrunk(loadImage(headlessShot), 506, 900), 24), 0.01);
     Json j = journal();
     ASSERT_TRUE(j.is_array()) << "the journal file was not written";
     EXPECT_EQ(j[0]["kind"], "scene");
+}
+
+TEST_F(RealWindow, AResizedWindowDrawsAtItsNewSize) {
+    TempDir content;
+    content.write("sprites/icon.svg", kSprite);
+    content.write("scenes/S.json", kScene);
+    content.write("project.json", R"({"startScene": "S"})");
+    play({"--content", content.path().string(), "--window", "540x960"},
+         [&](const std::string& window) {
+             std::system(
+                 ("DISPLAY=" + x->display() + " xdotool windowsize --sync " + window + " 400 900")
+                     .c_str());
+             std::this_thread::sleep_for(1s); // frames at the new size
+         });
+    // 400 x 900 shows the screen at 400 / 1080: 400 x 711, bars above and below
+    ImageRGBA window = loadImage(shotFile);
+    ASSERT_EQ(window.width, 400);
+    ASSERT_EQ(window.height, 711);
+    auto headlessShot = dir.path() / "headless.png";
+    ASSERT_EQ(
+        std::system((bin() + " --headless --content " + content.path().string() + " --data-dir " +
+                     (dir.path() / "data").string() + " --screenshot " + headlessShot.string())
+                        .c_str()),
+        0);
+    EXPECT_LT(differingShare(window, shrunk(loadImage(headlessShot), 400, 711), 24), 0.01);
 }
 
 TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
@@ -366,8 +414,8 @@ TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {
     }
     // the window's last frame: the phone screen, and the Gallery on it rather than a blank
     ImageRGBA shot = loadImage(shotFile);
-    ASSERT_EQ(shot.width, 1080);
-    ASSERT_EQ(shot.height, 1920);
+    ASSERT_EQ(shot.width, int(std::lround(1080 * fit.scale)));
+    ASSERT_EQ(shot.height, 900);
     std::set<std::uint32_t> colours;
     for (std::size_t i = 0; i < shot.pixels.size(); i += 4 * 97)
         colours.insert(std::uint32_t(shot.pixels[i]) << 16 | shot.pixels[i + 1] << 8 |

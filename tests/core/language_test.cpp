@@ -81,32 +81,59 @@ TEST_F(Shell, AStoredLanguageThatIsNoCodeLeavesTheDropdownAndReadsAsEnglish) {
     EXPECT_EQ(storedLanguageCode(*engine), "KR");
 }
 
-TEST_F(Shell, ALocalizedLabelShowsTheStoredLanguageOrEnglish) {
-    struct Case {
-        const char* stored;
-        const char* texts;
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"JP", R"({"EN": "Tap", "JP": "タップ"})", "タップ"},
-        {"DE", R"({"EN": "Tap", "JP": "タップ"})", "Tap"},   // no German: English
-        {"../x", R"({"EN": "Tap", "JP": "タップ"})", "Tap"}, // not a code: English
-        {"JP", R"({"DE": "Tippen"})", "authored"},           // neither: as authored
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.stored);
-        TempDir fresh;
-        EngineOptions o;
-        o.dataDir = fresh.path();
-        boot(std::string(R"({"objects": [{"name": "Hint", "components": [
-            {"type": "TextLabel", "text": "authored"}, {"type": "LanguageText", "texts": )") +
-                 c.texts + "}]}]}",
-             o);
-        store().setString("Language", c.stored);
-        frames(1);
-        EXPECT_EQ(obj("Hint").getComponent<TextLabel>()->text, c.shown);
-        engine.reset();
-    }
+TEST_F(Shell, ChangingTheLanguageRelabelsTheOpenPanelAtOnce) {
+    const std::string head =
+        "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
+    content.write("strings/DE.po", head + "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                                          "msgid \"Settings\"\nmsgstr \"Einstellungen\"\n\n"
+                                          "msgid \"Level %d\"\nmsgstr \"Level %d (DE)\"\n");
+    content.write("strings/JP.po", head + "\"Plural-Forms: nplurals=1; plural=0;\\n\"\n\n"
+                                          "msgid \"Settings\"\nmsgstr \"設定\"\n\n"
+                                          "msgid \"Level %d\"\nmsgstr \"レベル%d\"\n");
+    content.write("strings/EN.po", head + "\"Plural-Forms: nplurals=2; plural=(n != 1);\\n\"\n\n"
+                                          "msgid \"Settings\"\nmsgstr \"Settings\"\n");
+    std::string scene = languageScene();
+    scene.insert(scene.rfind("]}"), R"(,
+      {"name": "Canvas", "components": [{"type": "UiCanvas"}], "children": [
+        {"name": "Title", "components": [{"type": "UiRect", "size": [600, 100]},
+          {"type": "TextLabel", "text": "Settings", "translate": true}]},
+        {"name": "Level", "components": [{"type": "UiRect", "size": [600, 100]},
+          {"type": "TextLabel"}, {"type": "LevelNumberLabel"}]}]})");
+    boot(scene);
+    store().setInt("currentLevelText", 5);
+    obj("Panel").setActive(true);
+    frames(1);
+    auto shown = [&](const char* path) { return obj(path).getComponent<TextLabel>()->shownText(); };
+    EXPECT_EQ(shown("Canvas/Title"), "Settings");
+    EXPECT_EQ(shown("Canvas/Level"), "Level 6");
+    auto& menu = *obj("Panel/Menu").getComponent<Dropdown>();
+    menu.setValue(1); // Deutsch, while the panel is open
+    frames(1);
+    EXPECT_EQ(shown("Canvas/Title"), "Einstellungen");
+    EXPECT_EQ(shown("Canvas/Level"), "Level 6 (DE)");
+    EXPECT_EQ(obj("Canvas/Title").getComponent<TextLabel>()->text, "Settings"); // the id stays
+    menu.setValue(3);                                                           // 日本語
+    frames(1);
+    EXPECT_EQ(shown("Canvas/Title"), "設定");
+    EXPECT_EQ(shown("Canvas/Level"), "レベル6");
+    menu.setValue(5); // Русский: no catalogue, English
+    frames(1);
+    EXPECT_EQ(shown("Canvas/Title"), "Settings");
+    EXPECT_EQ(shown("Canvas/Level"), "Level 6");
+
+    // the next start shows the stored language from the first frame
+    engine.reset();
+    boot(scene);
+    frames(1);
+    EXPECT_EQ(store().getString("Language"), "RU");
+    obj("Panel").setActive(true);
+    frames(1);
+    obj("Panel/Menu").getComponent<Dropdown>()->setValue(1);
+    frames(1); // the choice is stored at the end of the frame
+    engine.reset();
+    boot(scene);
+    frames(1);
+    EXPECT_EQ(shown("Canvas/Title"), "Einstellungen");
 }
 
 } // namespace

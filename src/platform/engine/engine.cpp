@@ -68,6 +68,7 @@ Engine::Engine(EngineOptions options)
     so.deviceLanguage = options_.deviceLanguage;
     so.applicationId = project_.build.applicationId;
     so.windowRunning = !options_.headless;
+    so.stringsDir = content_->dir() / "strings";
     services_ = std::make_unique<Services>(journal_, log_, *settings_, clock_, so);
 
     tweens_ = std::make_unique<Tweens>(clock_);

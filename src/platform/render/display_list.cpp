@@ -31,6 +31,9 @@ void copyRange(const std::vector<T>& from, std::uint32_t first, std::uint32_t n,
 Vec2i DisplayList::screenSize() const {
     return target_ ? target_->screenSize() : Vec2i{};
 }
+float DisplayList::pixelScale() const {
+    return target_ ? target_->pixelScale() : 1;
+}
 TextureId DisplayList::createTexture(const ImageRGBA& image) {
     return target_ ? target_->createTexture(image) : 0;
 }

@@ -27,6 +27,7 @@ public:
 
     // ---- Renderer: textures pass through ----
     Vec2i screenSize() const override;
+    float pixelScale() const override;
     TextureId createTexture(const ImageRGBA& image) override;
     void updateTexture(TextureId id, const ImageRGBA& image) override;
     void releaseTexture(TextureId id) override;

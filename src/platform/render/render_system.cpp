@@ -165,17 +165,21 @@ void RenderSystem::draw(Renderer& r, bool full) {
         if (layerValid_) fromLayer = layerSplit_;
         if (frontValid_ && n - frontCount_ >= fromLayer) toFront = frontCount_;
     }
-    const Vec2 s{float(r.screenSize().x), float(r.screenSize().y)};
-    Quad screen;
-    screen.corners = {Vec2{0, 0}, Vec2{s.x, 0}, s, Vec2{0, s.y}};
+    // a layer the renderer cannot show (its output changed size) is drawn as commands
     if (fromLayer > 0) {
-        r.drawQuad(layer_, screen, {1, 1, 1, 1});
-        list.restoreClip(r, fromLayer);
+        if (r.drawLayer(layer_))
+            list.restoreClip(r, fromLayer);
+        else
+            list.replay(r, 0, fromLayer), layerValid_ = false;
     }
     list.replay(r, fromLayer, n - toFront);
     if (toFront > 0) {
         r.clearClip();
-        r.drawQuad(front_, screen, {1, 1, 1, 1});
+        if (!r.drawLayer(front_)) {
+            list.restoreClip(r, n - toFront);
+            list.replay(r, n - toFront, n);
+            frontValid_ = false;
+        }
     }
     r.endFrame();
     list.keep();
@@ -187,11 +191,7 @@ void RenderSystem::draw(Renderer& r, bool full) {
 
 bool RenderSystem::buildLayer(Renderer& r, TextureId& layer, bool opaque, std::size_t from,
                               std::size_t to) {
-    if (layer && r.textureSize(layer) != r.screenSize()) {
-        r.releaseTexture(layer);
-        layer = 0;
-    }
-    if (!layer) layer = r.createLayer(opaque);
+    if (!layer) layer = r.createLayer(opaque); // the renderer sizes it to its output
     if (!layer) return false;
     r.beginLayer(layer, list_->clearColour());
     list_->replay(r, from, to);

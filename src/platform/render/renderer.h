@@ -3,7 +3,8 @@
 // through this interface, whose one implementation draws with SDL2's renderer — in the
 // window, or headless into a software surface for screenshots.
 //
-// Coordinates: screen pixels of the logical phone screen, origin bottom-left, y up.
+// Coordinates: screen pixels of the logical phone screen, origin bottom-left, y up; the
+// renderer maps them onto its output (see pixelScale).
 // Images are straight-alpha RGBA8. Textures belong to the renderer; a TextureId stays
 // valid until released or the renderer is destroyed.
 #pragma once
@@ -38,14 +39,18 @@ public:
 
     /// The logical screen in pixels.
     virtual Vec2i screenSize() const = 0;
+    /// Output pixels per logical pixel: a window larger than the logical screen, or of a
+    /// higher density, shows more than one. Text and sprites are rasterized at it.
+    virtual float pixelScale() const { return 1; }
 
     // ---- textures ----
     virtual TextureId createTexture(const ImageRGBA& image) = 0;
     virtual void updateTexture(TextureId id, const ImageRGBA& image) = 0;
     virtual void releaseTexture(TextureId id) = 0;
     virtual Vec2i textureSize(TextureId id) const = 0;
-    /// The texture of a sprite file (SVG rasterized at `pixelSize`, PNG as it is), cached
-    /// per file and size: never rasterized per frame. 0 when the file cannot be read.
+    /// The texture of a sprite file drawn over `pixelSize` logical pixels (an SVG rasterized
+    /// for the output pixels those cover, PNG as it is), cached per file and size: never
+    /// rasterized per frame. 0 when the file cannot be read.
     virtual TextureId spriteTexture(const std::string& contentPath, Vec2i pixelSize) = 0;
     /// Natural size of a sprite file in pixels (an SVG's view box), {0,0} when unreadable.
     virtual Vec2i spriteNaturalSize(const std::string& contentPath) = 0;
@@ -65,8 +70,8 @@ public:
     virtual void endFrame() = 0;
 
     // ---- cached layers (the render system keeps the unchanged part of a frame in one) ----
-    /// A layer of the screen's size that drawing can go into, drawn afterwards like any
-    /// texture (released with releaseTexture): opaque (copied without blending), or
+    /// A layer of the output's size that drawing can go into, shown with drawLayer()
+    /// (released with releaseTexture): opaque (copied without blending), or
     /// transparent (drawn over what is below as its commands would have been). 0 when the
     /// renderer has none: then nothing is cached.
     virtual TextureId createLayer(bool /*opaque*/) { return 0; }
@@ -75,8 +80,12 @@ public:
     virtual void beginLayer(TextureId /*layer*/, Colour /*clear*/) {}
     /// Drawing goes to the frame again, with no clipping.
     virtual void endLayer() {}
+    /// Shows a layer over the whole screen, pixel for pixel (no clipping). False when it
+    /// cannot (the output changed size since it was drawn): draw its commands instead.
+    virtual bool drawLayer(TextureId /*layer*/) { return false; }
 
-    /// The last finished frame as an image (screenshots).
+    /// The last finished frame as an image (screenshots): the shown screen at the output's
+    /// resolution, without bars (headless by default the logical screen, 1:1).
     virtual ImageRGBA readFrame() = 0;
 
     // ---- counters for benchmarks and the frame-time overlay ----

@@ -1,6 +1,6 @@
 // The renderer on SDL2. Index (search for the banners):
 //   [SECTION] Helpers        colour and pixel conversions, geometry for SDL_RenderGeometry
-//   [SECTION] Set-up         the canvas the logical screen is drawn into; software or window
+//   [SECTION] Set-up         the output the logical screen is drawn onto; software or window
 //   [SECTION] Textures       creation, updates, sprite files rasterized per size step
 //   [SECTION] Drawing        quads, polygons, triangles, clipping, presenting the frame
 //   [SECTION] Reading back   screenshots, counters, benchmark hooks
@@ -108,12 +108,22 @@ ImageRGBA surfaceToImage(SDL_Surface* s) {
 struct SdlRenderer::Impl {
     SdlRendererOptions options;
     SDL_Window* window = nullptr; // not owned
-    SurfacePtr surface;           // headless target
+    SurfacePtr surface;           // headless: what the software renderer is made on
     SDL_Renderer* renderer = nullptr;
-    TexturePtr canvas;                      // window target
-    TextureId layer = 0;                    // the layer being drawn into
+    TexturePtr output;   // headless: the output, a target of the software renderer's size
+    TextureId layer = 0; // the layer being drawn into
     std::vector<std::uint32_t> layerPixels; // reading a transparent layer back
     bool vsync = false;
+
+    // Where the logical screen sits on the output (drawable pixels, y down): every point
+    // drawn goes through this transform, so the window draws at its own resolution.
+    Vec2i outputSize;
+    float scale = 1;   // output pixels per logical pixel
+    Vec2 offset;       // top-left of the shown screen on the output, whole pixels
+    SDL_Rect shown{};  // the shown screen on the output: nothing is drawn outside it
+    bool bars = false; // the shown screen leaves part of the output uncovered
+    std::uint64_t outputGeneration = 1; // goes up at each change of output size
+    ImageRGBA keptFrame;                // window: the last frame read back before presenting
 
     struct Slot {
         TexturePtr texture;
@@ -125,6 +135,7 @@ struct SdlRenderer::Impl {
     struct SpriteEntry {
         Vec2i bucket; // {0,0} for files drawn at their own size
         TextureId texture;
+        std::uint64_t usedAt; // the output generation it was last asked for in
     };
     std::unordered_map<std::string, std::vector<SpriteEntry>>
         sprites; // by path: no allocation to find one
@@ -137,7 +148,7 @@ struct SdlRenderer::Impl {
 
     ~Impl() {
         textures.clear();
-        canvas.reset();
+        output.reset();
         if (renderer) SDL_DestroyRenderer(renderer);
     }
 
@@ -145,7 +156,71 @@ struct SdlRenderer::Impl {
         if (options.log) options.log(line);
     }
     float height() const { return float(options.screen.y); }
-    SDL_FPoint toSdl(Vec2 p) const { return {p.x, height() - p.y}; }
+    /// A logical screen point (y up) on the output (y down).
+    SDL_FPoint toSdl(Vec2 p) const {
+        return {offset.x + p.x * scale, offset.y + (height() - p.y) * scale};
+    }
+    /// An output point back to the logical screen (what the benchmark hook records).
+    Vec2 fromSdl(SDL_FPoint p) const {
+        return {(p.x - offset.x) / scale, height() - (p.y - offset.y) / scale};
+    }
+
+    /// The output's size now: the window's drawable, or the headless target.
+    Vec2i currentOutputSize() const {
+        int w = 0, h = 0;
+        if (window)
+            SDL_GetRendererOutputSize(renderer, &w, &h);
+        else if (output)
+            SDL_QueryTexture(output.get(), nullptr, nullptr, &w, &h);
+        return {w, h};
+    }
+
+    /// Fits the logical screen onto the output again when its size changed; true then.
+    bool syncOutput() {
+        const Vec2i size = currentOutputSize();
+        // a minimised window's drawable may be empty: it shows nothing, and the fit (with
+        // the sprites rasterized for it) waits for the window to come back
+        if (size == outputSize || size.x <= 0 || size.y <= 0) return false;
+        outputSize = size;
+        const ScreenFit fit = ScreenFit::compute(options.screen, {float(size.x), float(size.y)});
+        scale = fit.scale > 0 ? fit.scale : 1;
+        offset = {std::floor(fit.offset.x + 0.5f), std::floor(fit.offset.y + 0.5f)};
+        shown = {int(offset.x), int(offset.y),
+                 std::min(int(std::lround(options.screen.x * scale)), size.x - int(offset.x)),
+                 std::min(int(std::lround(options.screen.y * scale)), size.y - int(offset.y))};
+        bars = shown.x > 0 || shown.y > 0 || shown.w < size.x || shown.h < size.y;
+        ++outputGeneration;
+        dropUnusedSprites();
+        return true;
+    }
+
+    /// Sprites are rasterized for the scale they are shown at; at a change of scale, those
+    /// not asked for at this output size nor the one before it are released, so a window
+    /// dragged through many sizes keeps the textures of two of them at most.
+    void dropUnusedSprites() {
+        for (auto& [path, entries] : sprites) {
+            std::erase_if(entries, [&](const SpriteEntry& e) {
+                if (e.usedAt + 1 >= outputGeneration) return false;
+                textures.erase(e.texture);
+                return true;
+            });
+        }
+    }
+
+    /// The clip for everything drawn: `r` within the shown screen (the bars stay clear).
+    void clipTo(const SDL_Rect* r) {
+        if (!r) {
+            SDL_RenderSetClipRect(renderer, bars ? &shown : nullptr);
+            return;
+        }
+        SDL_Rect both;
+        if (!bars)
+            both = *r;
+        else if (!SDL_IntersectRect(r, &shown, &both))
+            both = {shown.x, shown.y, 0, 0};
+        if (both.w <= 0 || both.h <= 0) both = {-1, -1, 1, 1}; // clipped away: draws nothing
+        SDL_RenderSetClipRect(renderer, &both);
+    }
 
     SDL_Texture* find(TextureId id) const {
         auto it = textures.find(id);
@@ -187,7 +262,8 @@ struct SdlRenderer::Impl {
             corners |= 1 << ((p[i].x == x1) * 2 + (p[i].y == y1));
         }
         if (corners != 0xF) return false;
-        SDL_FRect r{x0, height() - y1, x1 - x0, y1 - y0};
+        const SDL_FPoint tl = toSdl({x0, y1});
+        SDL_FRect r{tl.x, tl.y, (x1 - x0) * scale, (y1 - y0) * scale};
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
         SDL_RenderFillRectF(renderer, &r);
@@ -215,7 +291,8 @@ struct SdlRenderer::Impl {
         src.w = int(std::lround(u1 * slot.size.x)) - src.x;
         src.h = int(std::lround(v1 * slot.size.y)) - src.y;
         if (src.w <= 0 || src.h <= 0) return true;
-        SDL_FRect dst{c[0].x, height() - c[3].y, c[1].x - c[0].x, c[3].y - c[0].y};
+        const SDL_FPoint tl = toSdl({c[0].x, c[3].y});
+        SDL_FRect dst{tl.x, tl.y, (c[1].x - c[0].x) * scale, (c[3].y - c[0].y) * scale};
         SDL_Color k = sdlColour(tint);
         SDL_Texture* t = slot.texture.get();
         SDL_SetTextureColorMod(t, k.r, k.g, k.b);
@@ -243,10 +320,10 @@ struct SdlRenderer::Impl {
 
     void record_(TextureId id, const SDL_Vertex* v, int n) {
         if (!record || n == 0) return;
-        TexturedDraw d{id, {v[0].position.x, height() - v[0].position.y}, {}};
+        TexturedDraw d{id, fromSdl(v[0].position), {}};
         d.max = d.min;
         for (int i = 1; i < n; ++i) {
-            Vec2 p{v[i].position.x, height() - v[i].position.y};
+            Vec2 p = fromSdl(v[i].position);
             d.min = {std::min(d.min.x, p.x), std::min(d.min.y, p.y)};
             d.max = {std::max(d.max.x, p.x), std::max(d.max.y, p.y)};
         }
@@ -271,14 +348,20 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createSoftware(SdlRendererOptions opti
                                                          std::string& error) {
     auto impl = std::make_unique<Impl>();
     impl->options = std::move(options);
-    Vec2i s = impl->options.screen;
-    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, s.x, s.y, 32, SDL_PIXELFORMAT_ARGB8888));
+    // the software renderer draws into a target texture, which a simulated resize replaces
+    // while every other texture stays
+    impl->surface.reset(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_ARGB8888));
     if (impl->surface) impl->renderer = SDL_CreateSoftwareRenderer(impl->surface.get());
     if (!impl->renderer) {
         error = std::string("cannot make the software renderer: ") + SDL_GetError();
         return nullptr;
     }
-    return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+    auto r = std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
+    if (!r->setOutputSize(r->impl_->options.screen)) {
+        error = std::string("cannot make the software renderer's output: ") + SDL_GetError();
+        return nullptr;
+    }
+    return r;
 }
 
 std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window,
@@ -298,14 +381,7 @@ std::unique_ptr<SdlRenderer> SdlRenderer::createForWindow(SDL_Window* window,
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(impl->renderer, &info) == 0)
         impl->vsync = info.flags & SDL_RENDERER_PRESENTVSYNC;
-    Vec2i s = impl->options.screen;
-    impl->canvas.reset(SDL_CreateTexture(impl->renderer, SDL_PIXELFORMAT_ARGB8888,
-                                         SDL_TEXTUREACCESS_TARGET, s.x, s.y));
-    if (!impl->canvas) {
-        error = std::string("cannot make the screen canvas: ") + SDL_GetError();
-        return nullptr;
-    }
-    SDL_SetTextureScaleMode(impl->canvas.get(), SDL_ScaleModeLinear);
+    impl->syncOutput();
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(std::move(impl)));
 }
 
@@ -377,11 +453,15 @@ TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
     if (svg) {
         Vec2i natural = spriteNaturalSize(path);
         if (natural == Vec2i{}) natural = {std::max(pixelSize.x, 1), std::max(pixelSize.y, 1)};
-        bucket = spriteSizeBucket(natural, {float(pixelSize.x), float(pixelSize.y)});
+        // rasterized for the output's pixels, not the logical screen's
+        bucket = spriteSizeBucket(natural, {pixelSize.x * im.scale, pixelSize.y * im.scale});
     }
     if (auto it = im.sprites.find(path); it != im.sprites.end())
-        for (const auto& e : it->second)
-            if (e.bucket == bucket) return e.texture;
+        for (auto& e : it->second)
+            if (e.bucket == bucket) {
+                e.usedAt = im.outputGeneration;
+                return e.texture;
+            }
 
     std::string bytes;
     if (!readFile(im.options.contentDir / path, bytes)) {
@@ -401,7 +481,7 @@ TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
         return 0;
     }
     TextureId id = im.add(s.get());
-    im.sprites[path].push_back({bucket, id});
+    im.sprites[path].push_back({bucket, id, im.outputGeneration});
     return id;
 }
 
@@ -411,13 +491,23 @@ TextureId SdlRenderer::spriteTexture(const std::string& path, Vec2i pixelSize) {
 
 void SdlRenderer::beginFrame(Colour clear) {
     auto& im = *impl_;
-    if (im.canvas) SDL_SetRenderTarget(im.renderer, im.canvas.get());
+    im.syncOutput();
+    SDL_SetRenderTarget(im.renderer, im.output.get()); // the window's own when headless is not
     SDL_RenderSetClipRect(im.renderer, nullptr);
     SDL_Color c = sdlColour(clear);
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+    // a clear ignores the clip: the bars are cleared black, then the screen is filled
+    if (im.bars)
+        SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
+    else
+        SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(im.renderer);
+    if (im.bars) {
+        SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+        SDL_RenderFillRect(im.renderer, &im.shown);
+    }
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    im.clipTo(nullptr);
 }
 
 void SdlRenderer::drawQuad(TextureId texture, const Quad& q, Colour tint) {
@@ -469,21 +559,22 @@ void SdlRenderer::drawTriangles(const std::vector<Vec2>& positions,
 
 void SdlRenderer::setClip(Vec2 min, Vec2 max) {
     if (!(max.x > min.x) || !(max.y > min.y)) return clearClip();
-    float h = impl_->height();
-    SDL_Rect r{int(std::floor(min.x)), int(std::floor(h - max.y)), 0, 0};
-    r.w = int(std::ceil(max.x)) - r.x;
-    r.h = int(std::ceil(h - min.y)) - r.y;
-    SDL_RenderSetClipRect(impl_->renderer, &r);
+    auto& im = *impl_;
+    const SDL_FPoint lo = im.toSdl({min.x, max.y}), hi = im.toSdl({max.x, min.y});
+    SDL_Rect r{int(std::floor(lo.x)), int(std::floor(lo.y)), 0, 0};
+    r.w = int(std::ceil(hi.x)) - r.x;
+    r.h = int(std::ceil(hi.y)) - r.y;
+    im.clipTo(&r);
 }
 
 void SdlRenderer::clearClip() {
-    SDL_RenderSetClipRect(impl_->renderer, nullptr);
+    impl_->clipTo(nullptr);
 }
 
 void SdlRenderer::endFrame() {
     auto& im = *impl_;
     SDL_RenderSetClipRect(im.renderer, nullptr);
-    if (!im.canvas) {
+    if (!im.window) {
         SDL_RenderFlush(im.renderer);
         return;
     }
@@ -491,13 +582,8 @@ void SdlRenderer::endFrame() {
     // the GL driver keeps a few allocations of its own from its first frames, never freed
     __lsan::ScopedDisabler driverAllocations;
 #endif
-    SDL_SetRenderTarget(im.renderer, nullptr);
-    SDL_SetRenderDrawColor(im.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(im.renderer);
-    ScreenFit fit = windowFit();
-    SDL_FRect dst{fit.offset.x, fit.offset.y, im.options.screen.x * fit.scale,
-                  im.options.screen.y * fit.scale};
-    SDL_RenderCopyF(im.renderer, im.canvas.get(), nullptr, &dst);
+    // what was drawn is gone once presented: a screenshot of the window is read before
+    if (im.options.keepLastFrame) im.keptFrame = readShown(im);
     SDL_RenderPresent(im.renderer);
 }
 
@@ -507,16 +593,8 @@ void SdlRenderer::endFrame() {
 
 TextureId SdlRenderer::createLayer(bool opaque) {
     auto& im = *impl_;
-    const Vec2i size = im.options.screen;
-    TexturePtr t(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                   size.x, size.y));
-    if (!t) {
-        im.log(std::string("renderer: cannot make a layer: ") + SDL_GetError());
-        return 0;
-    }
-    SDL_SetTextureScaleMode(t.get(), SDL_ScaleModeNearest);
     const TextureId id = im.nextId++;
-    im.textures[id] = {std::move(t), size, opaque}; // opaque: copied without blending
+    im.textures[id] = {nullptr, {}, opaque}; // made at the output's size when first drawn into
     return id;
 }
 
@@ -524,14 +602,27 @@ void SdlRenderer::beginLayer(TextureId layer, Colour clear) {
     auto& im = *impl_;
     auto it = im.textures.find(layer);
     if (it == im.textures.end()) return;
+    auto& slot = it->second;
+    if (!slot.texture || slot.size != im.outputSize) {
+        slot.texture.reset(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, im.outputSize.x,
+                                             im.outputSize.y));
+        slot.size = im.outputSize;
+        if (!slot.texture) {
+            im.log(std::string("renderer: cannot make a layer: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeNearest);
+    }
     im.layer = layer;
-    SDL_SetRenderTarget(im.renderer, it->second.texture.get());
+    SDL_SetRenderTarget(im.renderer, slot.texture.get());
     SDL_RenderSetClipRect(im.renderer, nullptr);
-    SDL_Color c = it->second.opaque ? sdlColour(clear) : SDL_Color{0, 0, 0, 0};
+    SDL_Color c = slot.opaque ? sdlColour(clear) : SDL_Color{0, 0, 0, 0};
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
     SDL_RenderClear(im.renderer);
     SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    im.clipTo(nullptr);
 }
 
 void SdlRenderer::endLayer() {
@@ -540,8 +631,9 @@ void SdlRenderer::endLayer() {
     im.layer = 0;
     // Blending into a transparent layer leaves its colours multiplied by their alpha;
     // divided back, the layer blends over the frame as its commands would have.
-    if (it != im.textures.end() && !it->second.opaque) {
+    if (it != im.textures.end() && it->second.texture && !it->second.opaque) {
         const Vec2i size = it->second.size;
+        SDL_RenderSetClipRect(im.renderer, nullptr);
         im.layerPixels.resize(std::size_t(size.x) * size.y);
         if (SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
                                  im.layerPixels.data(), size.x * 4) == 0) {
@@ -557,30 +649,51 @@ void SdlRenderer::endLayer() {
             SDL_UpdateTexture(it->second.texture.get(), nullptr, im.layerPixels.data(), size.x * 4);
         }
     }
-    SDL_SetRenderTarget(im.renderer, im.canvas.get()); // headless: the surface again
+    SDL_SetRenderTarget(im.renderer, im.output.get()); // the window's own when headless is not
+    im.clipTo(nullptr);
+}
+
+bool SdlRenderer::drawLayer(TextureId layer) {
+    auto& im = *impl_;
+    auto it = im.textures.find(layer);
+    if (it == im.textures.end() || !it->second.texture || it->second.size != im.outputSize)
+        return false;
+    SDL_Texture* t = it->second.texture.get();
+    SDL_SetTextureBlendMode(t, it->second.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // the shown screen only, pixel for pixel: the bars stay as the frame left them
     SDL_RenderSetClipRect(im.renderer, nullptr);
+    SDL_RenderCopy(im.renderer, t, &im.shown, &im.shown);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    im.clipTo(nullptr);
+    ++im.counters.drawCalls;
+    return true;
 }
 
 // ============================================================================
 // [SECTION] Reading back
 // ============================================================================
 
-ImageRGBA SdlRenderer::readFrame() {
-    auto& im = *impl_;
-    ImageRGBA out;
-    out.width = im.options.screen.x;
-    out.height = im.options.screen.y;
+ImageRGBA SdlRenderer::readShown(Impl& im) {
+    ImageRGBA out; // as fitted for the last drawing
+    out.width = im.shown.w;
+    out.height = im.shown.h;
     out.pixels.resize(std::size_t(out.width) * out.height * 4);
     SDL_Texture* previous = SDL_GetRenderTarget(im.renderer);
-    if (im.canvas) SDL_SetRenderTarget(im.renderer, im.canvas.get());
-    if (SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+    SDL_SetRenderTarget(im.renderer, im.output.get());
+    if (SDL_RenderReadPixels(im.renderer, &im.shown, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
                              out.width * 4) != 0)
         im.log(std::string("renderer: cannot read the frame: ") + SDL_GetError());
-    if (im.canvas) SDL_SetRenderTarget(im.renderer, previous);
-    // a screen is opaque; blending rounds the canvas's alpha a little below full
+    SDL_SetRenderTarget(im.renderer, previous);
+    // a screen is opaque; blending rounds the target's alpha a little below full
     for (std::size_t i = 3; i < out.pixels.size(); i += 4)
         out.pixels[i] = 255;
     return out;
+}
+
+ImageRGBA SdlRenderer::readFrame() {
+    auto& im = *impl_;
+    if (im.window && im.keptFrame.width > 0) return im.keptFrame;
+    return readShown(im);
 }
 
 const Renderer::Counters& SdlRenderer::counters() const {
@@ -596,9 +709,42 @@ std::string SdlRenderer::backendName() const {
 }
 
 ScreenFit SdlRenderer::windowFit() const {
-    int w = impl_->options.screen.x, h = impl_->options.screen.y;
-    if (impl_->canvas) SDL_GetRendererOutputSize(impl_->renderer, &w, &h);
-    return ScreenFit::compute(impl_->options.screen, {float(w), float(h)});
+    const Vec2i out = impl_->currentOutputSize();
+    return ScreenFit::compute(impl_->options.screen, {float(out.x), float(out.y)});
+}
+
+float SdlRenderer::pixelScale() const {
+    return impl_->scale;
+}
+
+Vec2i SdlRenderer::outputSize() const {
+    return impl_->outputSize;
+}
+
+bool SdlRenderer::syncOutput() {
+    return impl_->syncOutput();
+}
+
+std::uint64_t SdlRenderer::outputGeneration() const {
+    return impl_->outputGeneration;
+}
+
+bool SdlRenderer::setOutputSize(Vec2i pixels) {
+    auto& im = *impl_;
+    if (im.window) return false;
+    pixels = {std::clamp(pixels.x, 1, kMaxSpriteSide * 2),
+              std::clamp(pixels.y, 1, kMaxSpriteSide * 2)};
+    if (im.output && im.outputSize == pixels) return true;
+    TexturePtr target(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, pixels.x, pixels.y));
+    if (!target) {
+        im.log(std::string("renderer: cannot make an output of that size: ") + SDL_GetError());
+        return false;
+    }
+    SDL_SetRenderTarget(im.renderer, target.get());
+    im.output = std::move(target);
+    im.syncOutput();
+    return true;
 }
 
 void SdlRenderer::recordTexturedDraws(std::vector<TexturedDraw>* sink) {

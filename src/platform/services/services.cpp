@@ -11,8 +11,9 @@ Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& 
       ads(std::make_unique<DesktopRewardedAds>(journal, log, options.adsAvailable)),
       haptics(std::make_unique<DesktopHaptics>(journal)),
       addresses(std::make_unique<DesktopAddressOpener>(journal, log, options.windowRunning)),
-      device(std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage,
-                                                 options.applicationId)) {}
+      device(
+          std::make_unique<DesktopDeviceInfo>(log, options.deviceLanguage, options.applicationId)),
+      strings(std::make_unique<Strings>(log, options.stringsDir)) {}
 
 void Services::frame() {
     Service* const all[] = {publisher.get(), analytics.get(), ads.get(),

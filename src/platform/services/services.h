@@ -7,6 +7,7 @@
 // the constructor; those must outlive the Services.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/services/journal.h"
 #include "platform/services/publisher.h"
 #include "platform/services/rewarded_ads.h"
+#include "platform/strings/strings.h"
 
 namespace pp {
 
@@ -31,7 +33,8 @@ struct ServicesOptions {
     bool adsAvailable = true;                           // rewarded videos available on the desktop
     std::string deviceLanguage;                         // --device-lang; "" = the system's
     std::string applicationId = "com.pocketphone.game"; // from the build settings
-    bool windowRunning = false; // true: addresses open in the desktop's browser
+    bool windowRunning = false;       // true: addresses open in the desktop's browser
+    std::filesystem::path stringsDir; // the catalogues (content/strings); "" = none
 };
 
 struct Services {
@@ -44,6 +47,7 @@ struct Services {
     std::unique_ptr<Haptics> haptics;
     std::unique_ptr<AddressOpener> addresses;
     std::unique_ptr<DeviceInfo> device;
+    std::unique_ptr<Strings> strings; // the interface texts in the chosen language
 
     /// Frame phase 1: ticks every service once (delayed reports arrive here).
     void frame();

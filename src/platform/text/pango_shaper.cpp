@@ -139,7 +139,9 @@ struct PangoTextShaper::Impl {
     static TextLayoutInfo info(PangoLayout* l) {
         PangoRectangle logical;
         pango_layout_get_pixel_extents(l, nullptr, &logical);
-        return {pango_layout_get_line_count(l), {float(logical.width), float(logical.height)}};
+        return {pango_layout_get_line_count(l),
+                {float(logical.width), float(logical.height)},
+                pango_layout_get_unknown_glyphs_count(l)};
     }
 };
 

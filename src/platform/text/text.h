@@ -30,7 +30,8 @@ struct TextStyle {
 
 struct TextLayoutInfo {
     int lineCount = 0;
-    Vec2 size; // ink-independent logical size of the laid-out text, pixels
+    Vec2 size;             // ink-independent logical size of the laid-out text, pixels
+    int unknownGlyphs = 0; // characters no font has a glyph for (drawn as boxes)
 };
 
 class TextShaper {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui_canvas.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_system.h"
@@ -52,21 +53,21 @@ TextStyle TextLabel::wantedStyle() const {
 }
 
 bool TextLabel::matches(const Key& k) const {
-    if (k.text != text || !(k.style == wantedStyle())) return false;
+    if (k.text != shown() || !(k.style == wantedStyle())) return false;
     if (!autoShrink) return k.box == Vec2{};
     const UiRect* rect = object().getComponent<UiRect>();
     return k.box == (rect ? rect->rectSize() * scale() : Vec2{});
 }
 
 TextLabel::Key TextLabel::keyNow() const {
-    Key k{text, wantedStyle(), {}};
+    Key k{shown(), wantedStyle(), {}};
     if (autoShrink)
         if (const UiRect* rect = object().getComponent<UiRect>())
             k.box = rect->rectSize() * scale();
     return k;
 }
 
-void TextLabel::layOut(bool rasterize) {
+void TextLabel::layOut(bool rasterize, float pixelScale) {
     Key key = keyNow();
     const float k = scale();
     TextStyle style = key.style;
@@ -75,15 +76,15 @@ void TextLabel::layOut(bool rasterize) {
     TextShaper* shaper = u ? u->textShaper() : nullptr;
     hasImage_ = false;
     image_ = {};
-    if (!text.empty() && !shaper) {
+    if (!shown().empty() && !shaper) {
         if (u) u->noteMissingShaper();
-    } else if (!text.empty()) {
+    } else if (!shown().empty()) {
         if (autoShrink) {
             const UiRect* rect = object().getComponent<UiRect>();
             const Vec2 box = rect ? rect->rectSize() * k : Vec2{};
             // never below a pixel: a zero smallest size would shrink for ever
             const float smallest = std::max(1.f, std::min(minFontSize, fontSize) * k);
-            info = shaper->measure(text, style);
+            info = shaper->measure(shown(), style);
             ++layouts_;
             auto tooBig = [&] {
                 return info.size.y > box.y + 0.5f || (!wrap && info.size.x > box.x + 0.5f);
@@ -91,16 +92,31 @@ void TextLabel::layOut(bool rasterize) {
             for (int step = 0; rect && tooBig() && style.size > smallest && step < kMaxShrinkSteps;
                  ++step) {
                 style.size = std::max(smallest, style.size * kShrinkStep);
-                info = shaper->measure(text, style);
+                info = shaper->measure(shown(), style);
                 ++layouts_;
             }
         }
-        if (rasterize) {
-            image_ = shaper->rasterize(text, style, &info);
+        if (rasterize && pixelScale != 1) {
+            // laid out at the logical size (what the game measures does not depend on the
+            // window), rasterized at the output's
+            if (!autoShrink) {
+                info = shaper->measure(shown(), style);
+                ++layouts_;
+            }
+            TextStyle shownStyle = style;
+            shownStyle.size *= pixelScale;
+            if (shownStyle.wrapWidth > 0) shownStyle.wrapWidth *= pixelScale;
+            image_ = shaper->rasterize(shown(), shownStyle);
             hasImage_ = image_.width > 0 && image_.height > 0;
+            imageScale_ = pixelScale;
+            ++layouts_;
+        } else if (rasterize) {
+            image_ = shaper->rasterize(shown(), style, &info);
+            hasImage_ = image_.width > 0 && image_.height > 0;
+            imageScale_ = 1;
             ++layouts_;
         } else if (!autoShrink) {
-            info = shaper->measure(text, style);
+            info = shaper->measure(shown(), style);
             ++layouts_;
         }
     }
@@ -113,15 +129,58 @@ void TextLabel::layOut(bool rasterize) {
     textSize_ = info.size / k;
 }
 
+void TextLabel::syncMessage() {
+    Strings* strings = engine().services().strings.get();
+    if (translate) {
+        if (!strings) {
+            translated_ = text;
+            return;
+        }
+        if (translatedGeneration_ == strings->generation() && translatedId_ == text &&
+            translatedContext_ == context)
+            return;
+        translatedGeneration_ = strings->generation();
+        translatedId_ = text;
+        translatedContext_ = context;
+        translated_ = strings->text(text, context);
+        return;
+    }
+    if (message_.id.empty()) return;
+    if (text != messageText_) {
+        // code or the console set a plain text over the message
+        message_ = {};
+        return;
+    }
+    if (!strings || messageGeneration_ == strings->generation()) return;
+    messageGeneration_ = strings->generation();
+    text = strings->text(message_);
+    messageText_ = text;
+}
+
+void TextLabel::showMessage(Message m) {
+    message_ = std::move(m);
+    translate = false;
+    if (Strings* strings = engine().services().strings.get()) {
+        messageGeneration_ = strings->generation();
+        text = strings->text(message_);
+    } else {
+        text = Strings::fill(message_.id, message_.number);
+    }
+    messageText_ = text;
+}
+
 bool TextLabel::ensureLaidOut() {
+    syncMessage();
     if (laidOut_ && matches(laidKey_)) return false;
-    layOut(false);
+    layOut(false, 1);
     return true;
 }
 
 void TextLabel::refresh(bool rasterize) {
+    syncMessage();
     if (laidOut_ && matches(laidKey_)) return;
-    layOut(rasterize);
+    const UiSystem* u = ui();
+    layOut(rasterize, u ? u->pixelScale() : 1);
 }
 
 int TextLabel::lineCount() {
@@ -182,11 +241,14 @@ TextLabel::Bounds TextLabel::textBounds() {
 }
 
 void TextLabel::drawWith(Renderer& renderer, UiSystem& ui, float alpha) {
-    if (text.empty()) return;
+    syncMessage();
+    if (shown().empty()) return;
+    const float pixels = renderer.pixelScale() > 0 ? renderer.pixelScale() : 1;
     const bool current = texture_ && textureGeneration_ == ui.rendererGeneration() && laidOut_ &&
-                         matches(laidKey_) && textureKey_ == laidKey_;
+                         matches(laidKey_) && textureKey_ == laidKey_ && textureScale_ == pixels;
     if (!current) {
-        if (!(hasImage_ && laidOut_ && matches(laidKey_))) layOut(true);
+        if (!(hasImage_ && imageScale_ == pixels && laidOut_ && matches(laidKey_)))
+            layOut(true, pixels);
         if (!hasImage_) return;
         const Vec2i size{image_.width, image_.height};
         if (texture_ && textureGeneration_ == ui.rendererGeneration() && size == textureSize_) {
@@ -197,13 +259,15 @@ void TextLabel::drawWith(Renderer& renderer, UiSystem& ui, float alpha) {
         }
         textureSize_ = size;
         textureKey_ = laidKey_;
+        textureScale_ = imageScale_;
         textureGeneration_ = ui.rendererGeneration();
         image_ = {}; // the pixels live in the texture now
         hasImage_ = false;
     }
     if (!texture_) return;
     // the raster may be wider than the text (a wrapping layout is as wide as its width)
-    const Bounds b = boxFor(Vec2{float(textureSize_.x), float(textureSize_.y)} / laidScale_);
+    const Bounds b =
+        boxFor(Vec2{float(textureSize_.x), float(textureSize_.y)} / (laidScale_ * textureScale_));
     const GameObject& o = object();
     Quad q;
     q.corners = {

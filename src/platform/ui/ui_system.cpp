@@ -189,6 +189,7 @@ void UiSystem::draw(Renderer& renderer) {
         if (lastRenderer_) resetDrawingCache();
         lastRenderer_ = &renderer;
     }
+    pixelScale_ = renderer.pixelScale();
     for (TextureId id : toRelease_)
         renderer.releaseTexture(id);
     toRelease_.clear();

@@ -53,6 +53,8 @@ public:
     /// Changes whenever drawing moves to another renderer: textures of an older
     /// generation are not valid any more.
     std::uint64_t rendererGeneration() const { return generation_; }
+    /// The pixel scale of the renderer last drawn with (labels rasterize for it).
+    float pixelScale() const { return pixelScale_; }
     /// Forgets every texture made so far (before drawing with another renderer).
     void resetDrawingCache();
     /// A texture to release at the next draw, if it is still of the current generation.
@@ -73,6 +75,7 @@ private:
     std::string language_ = "en";
     bool rastersEveryFrame_ = false;
     const Renderer* lastRenderer_ = nullptr; // compared only, never used
+    float pixelScale_ = 1;
     std::uint64_t generation_ = 1;
     std::vector<TextureId> toRelease_;
     std::vector<UiCanvas*> canvases_;

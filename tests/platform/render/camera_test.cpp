@@ -46,6 +46,21 @@ TEST(ScreenFit, WindowPointsMapToTheSameScreenPixelsAtEveryWindowSize) {
     EXPECT_EQ(ScreenFit::compute({1080, 1920}, {0, 0}).scale, 0);
 }
 
+TEST(ScreenFit, InputInWindowPointsAndDrawingInDrawablePixelsAgreeAtAnyDensity) {
+    // SDL gives input in window points and the renderer draws in drawable pixels: a point
+    // and the pixel under it (density times the point) name the same screen pixel
+    for (Vec2 window : {Vec2{540, 960}, Vec2{800, 900}, Vec2{1000, 700}})
+        for (float density : {1.f, 1.5f, 2.f, 3.f}) {
+            SCOPED_TRACE(testing::Message() << window.x << "x" << window.y << " @" << density);
+            ScreenFit points = ScreenFit::compute({1080, 1920}, window);
+            ScreenFit pixels = ScreenFit::compute({1080, 1920}, window * density);
+            for (Vec2 p : {Vec2{0, 0}, window / 2, Vec2{window.x * 0.3f, window.y * 0.9f}}) {
+                expectNear(points.windowToScreen(p), pixels.windowToScreen(p * density));
+                EXPECT_EQ(points.onScreen(p), pixels.onScreen(p * density));
+            }
+        }
+}
+
 TEST(OrthoView, ConvertsBothWaysAndRaysStartOnTheNearPlane) {
     OrthoView v;
     v.position = {2, 1, -10};

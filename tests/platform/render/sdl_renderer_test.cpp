@@ -1,6 +1,7 @@
 // The headless renderer: no SDL_Init and no display (the dummy video driver at most).
 // Orientation of screen pixels (y up) and textures (rows from the top), tint, clipping,
-// the sprite cache and its counters, unreadable files, PNG round trips.
+// the sprite cache and its counters, unreadable files, PNG round trips, outputs of another
+// size or density than the logical screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -132,6 +133,64 @@ TEST_F(Headless, SpritesTheValidatorRefusesAreLoggedWithTheirReasonAndDrawNothin
     dir.write("sprites/fine.svg", goodSvg());
     EXPECT_NE(r->spriteTexture("sprites/fine.svg", {40, 20}), 0u);
     EXPECT_EQ(r->spriteNaturalSize("sprites/fine.svg"), (Vec2i{40, 20}));
+}
+
+// A window resized or moved to a display of another density changes the output's pixels:
+// the next frame draws at the new size (the logical screen fitted onto it, bars where the
+// aspect differs) and sprites are rasterized for the pixels they now cover.
+TEST_F(Headless, AResizedOutputDrawsAtItsSize) {
+    struct Case {
+        const char* what;
+        Vec2i output;
+        Vec2i shown; // the screen shown on it
+        float scale;
+    } cases[] = {
+        {"twice the density", {200, 100}, {200, 100}, 2},
+        {"a smaller window", {50, 25}, {50, 25}, 0.5f},
+        {"a taller window: bars above and below", {100, 80}, {100, 50}, 1},
+        {"a wider, denser window: bars at the sides", {600, 100}, {200, 100}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = r->outputGeneration();
+        ASSERT_TRUE(r->setOutputSize(c.output));
+        EXPECT_GT(r->outputGeneration(), before) << "a change the next frame must draw";
+        EXPECT_FALSE(r->syncOutput()) << "and only one";
+        EXPECT_FLOAT_EQ(r->pixelScale(), c.scale);
+        // the left half of the logical screen red, a 10 x 10 square of white at (70, 20)
+        r->beginFrame({0, 0, 0, 1});
+        r->fillPolygon({{0, 0}, {50, 0}, {50, 50}, {0, 50}}, {1, 0, 0, 1});
+        r->drawQuad(0, rect({70, 20}, {80, 30}), {1, 1, 1, 1});
+        r->endFrame();
+        const ImageRGBA f = r->readFrame();
+        ASSERT_EQ(f.width, c.shown.x);
+        ASSERT_EQ(f.height, c.shown.y);
+        auto at = [&](float x, float y) { return pixelAt(f, int(x * c.scale), int(y * c.scale)); };
+        EXPECT_EQ(at(10, 10).r, 255);
+        EXPECT_EQ(at(60, 40).r, 0);
+        EXPECT_EQ(at(75, 25).g, 255);
+        EXPECT_EQ(at(75, 35).g, 0);
+    }
+    EXPECT_TRUE(r->setOutputSize({100, 50}));
+    EXPECT_EQ(r->readFrame().width, 100) << "back to the logical size, 1:1";
+}
+
+TEST_F(Headless, SpritesRasterizeForTheOutputScaleAndOldScalesAreReleased) {
+    dir.write("sprites/a.svg", squareSvg("#00FF00", 64));
+    const TextureId at1 = r->spriteTexture("sprites/a.svg", {64, 64});
+    EXPECT_EQ(r->textureSize(at1), (Vec2i{64, 64}));
+    r->setOutputSize({200, 100}); // twice the pixels
+    const TextureId at2 = r->spriteTexture("sprites/a.svg", {64, 64});
+    EXPECT_EQ(r->textureSize(at2), (Vec2i{128, 128})) << "crisp at the size shown";
+    EXPECT_EQ(r->spriteTexture("sprites/a.svg", {64, 64}), at2);
+    EXPECT_EQ(r->counters().rasterizations, 2u) << "once per scale, not per frame";
+    r->setOutputSize({50, 25}); // half
+    const TextureId atHalf = r->spriteTexture("sprites/a.svg", {64, 64});
+    EXPECT_EQ(r->textureSize(atHalf), (Vec2i{32, 32})) << "cheaper in a small window";
+    EXPECT_EQ(r->textureSize(at1), (Vec2i{0, 0}))
+        << "a scale neither shown now nor just before is released";
+    EXPECT_EQ(r->textureSize(at2), (Vec2i{128, 128})) << "the one before is kept";
+    EXPECT_EQ(r->counters().rasterizations, 3u);
 }
 
 TEST_F(Headless, FramesSaveAsPngAndReadBack) {

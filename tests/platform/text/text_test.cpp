@@ -1,7 +1,7 @@
 // Text with Pango and Cairo: wrapped lines and widths in English, Thai and Chinese; Thai
 // breaking between words; each CJK language's own glyph forms; Devanagari shaping; colour
-// emoji; Cairo's premultiplied pixels made straight; the layout counter and the texture
-// helper that lays out only on change.
+// emoji; characters no font draws, counted; Cairo's premultiplied pixels made straight;
+// the layout counter and the texture helper that lays out only on change.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +137,25 @@ TEST_F(Shaping, EveryLayoutIsCountedAndBadInputIsHarmless) {
     TextStyle odd = style(std::nanf(""), std::nanf(""));
     odd.family = "No Such Family At All";
     EXPECT_EQ(shaper.measure("fallback", odd).lineCount, 1);
+}
+
+TEST_F(Shaping, CharactersNoFontDrawsAreCounted) {
+    struct Case {
+        const char* text;
+        const char* lang;
+        int unknown;
+    } cases[] = {
+        {"Settings", "en", 0},   {"設定とプライバシー", "ja", 0},
+        {"ตั้งค่า", "th", 0},       {"सेटिंग्स", "hi", 0},
+        {"Tiếng Việt", "vi", 0}, {"a\uE000b\uE001", "en", 2}, // private use: no font has them
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(shaper.measure(c.text, style(40, -1, c.lang)).unknownGlyphs, c.unknown);
+        TextLayoutInfo info;
+        shaper.rasterize(c.text, style(40, 200, c.lang), &info);
+        EXPECT_EQ(info.unknownGlyphs, c.unknown);
+    }
 }
 
 TEST(TextLanguage, GameCodesAndIsoNamesGiveTags) {

@@ -1,5 +1,6 @@
 // Text labels: when they lay out and upload (a fake shaper counts), and wrapped line counts
 // and widths of English, Thai and Chinese through the real shaper.
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -77,6 +78,35 @@ TEST_F(TextLabelCache, LaysOutAndUploadsOnlyWhenTextSizeWidthOrColourChange) {
     // the last draw carries the label's alpha times its group's
     ASSERT_FALSE(renderer.draws.empty());
     EXPECT_FLOAT_EQ(renderer.draws.back().colour.a, 0.5f * 0.3f);
+}
+
+// A window resized or moved to a denser display: the label is rasterized again for the
+// output's pixels (once), drawn in the same place, and measures the same.
+TEST_F(TextLabelCache, RasterizesForThePixelScaleShownAndDrawsInTheSamePlace) {
+    label->text = "one two three four five six seven eight"; // two lines
+    drawnFrame();
+    ASSERT_FALSE(renderer.draws.empty());
+    const auto place = renderer.draws.back().corners;
+    const Vec2i size = renderer.textureSize(renderer.draws.back().texture);
+    const Vec2 measured = label->textSize();
+    for (float scale : {2.f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        renderer.scale = scale;
+        const int rasters = shaper->rasters;
+        drawnFrame();
+        drawnFrame();
+        EXPECT_EQ(shaper->rasters, rasters + 1) << "once for the new scale";
+        const auto& d = renderer.draws.back();
+        EXPECT_EQ(renderer.textureSize(d.texture),
+                  (Vec2i{int(std::ceil(size.x * scale)), int(std::ceil(size.y * scale))}));
+        ASSERT_EQ(d.corners.size(), place.size());
+        for (std::size_t i = 0; i < place.size(); ++i) {
+            EXPECT_NEAR(d.corners[i].x, place[i].x, 1);
+            EXPECT_NEAR(d.corners[i].y, place[i].y, 1);
+        }
+        EXPECT_EQ(label->lineCount(), 2) << "the layout does not follow the window";
+        EXPECT_EQ(label->textSize(), measured);
+    }
 }
 
 TEST_F(TextLabelCache, AnswersLinesAndSizeAtOnceAfterAChange) {

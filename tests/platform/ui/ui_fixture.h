@@ -87,8 +87,10 @@ public:
     };
     std::vector<Draw> draws;
     int created = 0, updated = 0, released = 0;
+    float scale = 1; // output pixels per logical pixel (a window's size or density)
 
     Vec2i screenSize() const override { return {1080, 1920}; }
+    float pixelScale() const override { return scale; }
     TextureId createTexture(const ImageRGBA& image) override {
         ++created;
         sizes_.push_back({image.width, image.height});

@@ -137,7 +137,7 @@ Sequence Lock::showPattern(std::vector<int> shown) {
     }
     co_await waitRealSeconds(0.5f);
     CanGo = true;
-    if (InfoText) InfoText->text = "Repeat Pattern";
+    if (InfoText) InfoText->showMessage({.id = "Repeat Pattern"});
 }
 
 void Lock::frame() {
@@ -200,7 +200,7 @@ void Lock::Win() {
     e.services().haptics->success();
     currentLevel += 1;
     e.settings().setInt(keys::currentLock, currentLevel);
-    if (InfoText) InfoText->text = "Phone Unlocked";
+    if (InfoText) InfoText->showMessage({.id = "Phone Unlocked"});
     if (LockImage) {
         LockImage->sprite = unlocked;
         LockImage->colour = unlockedColor;

@@ -218,7 +218,7 @@ void DirtyPhone::layerDone(DirtLayer& layer) {
 }
 
 void DirtyPhone::showProgress() {
-    if (progressText) progressText->text = "Clean " + std::to_string(percentClean()) + "%";
+    if (progressText) progressText->showMessage({.id = "Clean %d%%", .number = percentClean()});
 }
 
 void DirtyPhone::endStroke() {
