@@ -256,7 +256,8 @@ void RenderSystem::lateWork() {
 
 void RenderSystem::render() {
     if (engine_.options().headless && !options_.everyFrame && !engine_.renderRequested()) return;
-    if (Renderer* r = renderer()) draw(*r, false);
+    // a render asked for (a screenshot's frame) draws in full; others only what changed
+    if (Renderer* r = renderer()) draw(*r, engine_.renderRequested());
 }
 
 void RenderSystem::drawNow() {

@@ -5,8 +5,8 @@
 // Only what changed is drawn: each frame's drawing is recorded as a DisplayList and
 // compared with the last one shown. A frame that draws the same commands and uploaded no
 // texture is neither drawn nor presented; one that changed draws, presents and asks the
-// engine for the next frame soon (what moves tends to keep moving). drawNow() and
-// screenshots always draw in full.
+// engine for the next frame soon (what moves tends to keep moving). drawNow(), screenshots
+// and frames with engine.requestRender() always draw in full.
 //
 // Cached layers: while something keeps moving, the commands before the first one that
 // changed (the background and what lies behind the moving things) are drawn once into an
