@@ -7,6 +7,8 @@
 #endif
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -26,6 +28,9 @@ namespace {
 
 constexpr double kPacedFrame = 1.0 / 60; // without vsync
 constexpr float kLongestFrame = 0.25f;   // a stall never becomes one huge step
+// Nothing scheduled still runs a frame this often (drawing nothing): timers that game code
+// counts down in its frame hooks fall due within it.
+constexpr double kIdleWait = 0.25;
 
 // What the video and GL drivers allocate for themselves while starting up (a D-Bus
 // connection, the GL context) is theirs, and some of it they never free; sanitizer builds
@@ -84,10 +89,16 @@ public:
         using Clock = std::chrono::steady_clock;
         auto last = Clock::now();
         int frames = 0;
+        double wait = 0; // seconds to wait for input before the next frame
         while (running_) {
             inputArrived_ = false;
             SDL_Event e;
-            if (paused() && SDL_WaitEvent(&e)) handle(e);
+            if (paused()) {
+                if (SDL_WaitEvent(&e)) handle(e);
+            } else if (wait > 0) {
+                // woken by input, or at the next thing scheduled
+                if (SDL_WaitEventTimeout(&e, int(std::ceil(wait * 1000)))) handle(e);
+            }
             while (SDL_PollEvent(&e))
                 handle(e);
             // a quit still lets this frame take the input that came before it
@@ -99,8 +110,11 @@ public:
             float dt = std::chrono::duration<float>(start - last).count();
             if (paused()) dt = float(kPacedFrame); // a frame for input while waiting
             last = start;
-            engine_.runFrame(std::min(dt, kLongestFrame));
+            // a wait is not a stall: game time covers it, so waits fall due on time
+            engine_.runFrame(std::min(dt, kLongestFrame + float(wait)));
             if (engine_.processValue<QuitRequest>().requested) running_ = false;
+            const bool presented = render_.drawings() != drawings_;
+            drawings_ = render_.drawings();
             float update = std::chrono::duration<float>(Clock::now() - start).count();
             render_.noteLoopTimes(dt, update);
             frameLog_.note(render_, dt, update);
@@ -108,9 +122,15 @@ public:
             if (frames == 1 && !options_.readyFile.empty())
                 std::ofstream(options_.readyFile) << "shown\n";
             if (options_.frames > 0 && frames >= options_.frames) running_ = false;
-            if (!renderer_.vsync()) {
-                double spent = std::chrono::duration<double>(Clock::now() - start).count();
-                if (spent < kPacedFrame) SDL_Delay(Uint32((kPacedFrame - spent) * 1000));
+            // a frame that presented with vsync has waited for the display already
+            double spent = std::chrono::duration<double>(Clock::now() - start).count();
+            double pace = presented && renderer_.vsync() ? 0 : std::max(0.0, kPacedFrame - spent);
+            const NextFrame next = engine_.nextFrame();
+            if (next.soon || options_.frames > 0) {
+                if (pace > 0) SDL_Delay(Uint32(pace * 1000));
+                wait = 0;
+            } else {
+                wait = std::max(pace, std::min(next.inSeconds, kIdleWait));
             }
         }
     }
@@ -184,6 +204,12 @@ private:
             case SDL_WINDOWEVENT_SIZE_CHANGED:
             case SDL_WINDOWEVENT_RESIZED:
                 refit();
+                inputArrived_ = true;
+                render_.invalidate();
+                break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                inputArrived_ = true;
+                render_.invalidate(); // what was shown may be lost: show it again
                 break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
                 setPaused(minimised_, false);
@@ -217,6 +243,7 @@ private:
     FrameLog frameLog_;
     bool running_ = true;
     bool inputArrived_ = false;
+    std::uint64_t drawings_ = 0;
     // a window starts focused: without a window manager (Xvfb) no focus event may ever come
     bool minimised_ = false, focused_ = true;
 };

@@ -3,6 +3,9 @@
 // (vsync, else about 60 a second) until the window closes or the player quits (the back
 // key, Escape or a phone's back button, asks first: core/back_key.h).
 //
+// Only what changes is drawn: a frame whose drawing is unchanged presents nothing, and
+// when nothing moves the loop waits for input or for the next thing scheduled (a sequence's
+// wait, at most a quarter second), so an idle window costs next to nothing.
 // A minimised or unfocused window waits for events instead of spinning a core, runs frames
 // only for the input that arrives, and tells the ad service that the application paused
 // and resumed. F3 shows the frame-time overlay. Input rules: see window_input.h.

@@ -77,6 +77,7 @@ void ParticleEmitter::started() {
 
 void ParticleEmitter::frame() {
     simulate(engine().clock().deltaTime());
+    if (isAlive()) engine().wantNextFrame();
 }
 
 void ParticleEmitter::play() {

@@ -233,6 +233,23 @@ void StateAnimator::started() {
 
 void StateAnimator::late() {
     advance(engine().clock().deltaTime());
+    scheduleNext();
+}
+
+void StateAnimator::scheduleNext() {
+    const AnimatorAsset* a = asset();
+    if (!a || state_ < 0) return;
+    const AnimState& s = a->states[std::size_t(state_)];
+    const float len = s.clipLength();
+    // a pose still moving wants the next frame; one at rest waits for its exit time
+    if (s.speed != 0 && len > 0 && (s.loop || (s.speed > 0 ? time_ < len : time_ > 0))) {
+        engine().wantNextFrame();
+        return;
+    }
+    for (const AnimatorAsset::Link& link : a->links()) {
+        if (link.from != state_ || link.exitTime < 0 || normalised_ >= link.exitTime) continue;
+        if (s.speed > 0 && len > 0) engine().wakeIn((link.exitTime - normalised_) * len / s.speed);
+    }
 }
 
 } // namespace pp

@@ -58,6 +58,8 @@ public:
     }
 
 private:
+    /// Tells the engine when this machine next changes what is drawn.
+    void scheduleNext();
     const AnimatorAsset* asset();
     void begin();
     void enter(int state, float time);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <limits>
 
 #include "platform/content/content.h"
 #include "platform/register.h"
@@ -121,8 +122,28 @@ void Engine::requestSceneLoad(std::string name) {
     pendingLoad_ = std::move(name);
 }
 
+void Engine::wakeIn(double seconds, bool realTime) {
+    double& at = realTime ? wakeReal_ : wakeGame_;
+    at = std::min(at, (realTime ? clock_.realTime() : clock_.gameTime()) + std::max(0.0, seconds));
+}
+
+NextFrame Engine::nextFrame() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    NextFrame next;
+    SequenceRunner::Wakes w = sequences_.wakes();
+    next.soon = nextSoon_ || w.nextFrame || tweens_->size() > 0;
+    const double gameAt = std::min(w.gameAt, wakeGame_), realAt = std::min(w.realAt, wakeReal_);
+    const float scale = clock_.timeScale();
+    const double game =
+        gameAt == kNever || scale <= 0 ? kNever : (gameAt - clock_.gameTime()) / scale;
+    next.inSeconds = std::max(0.0, std::min(game, realAt - clock_.realTime()));
+    return next;
+}
+
 void Engine::runFrame(float realSeconds) {
     inFrame_ = true;
+    nextSoon_ = false;
+    wakeGame_ = wakeReal_ = std::numeric_limits<double>::infinity();
     // 1. input and services
     clock_.beginFrame(realSeconds);
     input_.beginFrame();
@@ -155,9 +176,9 @@ void Engine::runFrame(float realSeconds) {
     for (auto& s : systems_)
         s->lateWork();
     // 9. render
-    if (!options_.headless || renderRequested_)
-        for (auto& s : systems_)
-            s->render();
+    // (a render system draws headless only when asked: renderRequested())
+    for (auto& s : systems_)
+        s->render();
     renderRequested_ = false;
 
     // 10. end of frame

@@ -63,6 +63,12 @@ public:
     virtual void sceneUnloading() {}
 };
 
+/// When the next frame is wanted (Engine::nextFrame).
+struct NextFrame {
+    bool soon = false;    // at the display's pace
+    double inSeconds = 0; // otherwise: real seconds until something is scheduled
+};
+
 /// How the engine starts. Every field has its default.
 struct EngineOptions {
     std::filesystem::path contentDir;         // default: the source tree's content/
@@ -128,6 +134,18 @@ public:
     }
     /// Set for the frame when a headless render is wanted (screenshots).
     void requestRender() { renderRequested_ = true; }
+    bool renderRequested() const { return renderRequested_; }
+
+    // ---- when the next frame is wanted (the window loop waits for input or for it) ----
+    /// Something keeps moving (a drawing that changed, an awake body, a playing animator,
+    /// live particles): the next frame is wanted at the display's pace. Said during a frame.
+    void wantNextFrame() { nextSoon_ = true; }
+    /// Something is scheduled `seconds` from now, in game time (or real time).
+    void wakeIn(double seconds, bool realTime = false);
+    /// Said by the last runFrame: whether the next frame is wanted soon, else in how many
+    /// real seconds something is scheduled (sequence waits, the wakes above; infinity for
+    /// nothing but input). Tweens and sequences waiting on frames count as soon.
+    NextFrame nextFrame() const;
 
     /// Singletons keep the first live instance: true when `c` is (now) the live one of its
     /// type; a later duplicate gets false and should destroy itself.
@@ -160,6 +178,8 @@ private:
     std::optional<std::string> pendingLoad_;
     double fixedAccumulator_ = 0;
     bool renderRequested_ = false;
+    bool nextSoon_ = false;
+    double wakeGame_ = 0, wakeReal_ = 0; // absolute times; infinity = none
     bool inFrame_ = false;
     bool loading_ = false;
     ObjectId lastObjectId_ = 0;

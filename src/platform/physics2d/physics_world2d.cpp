@@ -312,6 +312,8 @@ void World::publish() {
             b->angularVelocity_ = b->publishedAngularVelocity_ =
                 r->body->GetAngularVelocity() * kRadToDeg;
             b->awake_ = b->publishedAwake_ = r->body->IsAwake();
+            // an awake body moves what is drawn: the next frame is wanted
+            if (b->awake_ && r->body->GetType() != b2_staticBody) engine.wantNextFrame();
         }
         for (auto& s : r->shapes)
             s->shape->bounds_ = s->shape->bounds();

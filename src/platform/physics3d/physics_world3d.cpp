@@ -271,6 +271,8 @@ void World::publish() {
         b->angularVelocity_ = b->publishedAngularVelocity_ =
             fromBt(r->body->getAngularVelocity()) * kRadToDeg;
         b->awake_ = b->publishedAwake_ = r->body->isActive();
+        // an awake body moves what is drawn: the next frame is wanted
+        if (b->awake_ && !r->body->isStaticObject()) engine.wantNextFrame();
     }
 }
 

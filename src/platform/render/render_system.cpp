@@ -17,6 +17,8 @@ namespace {
 
 // The art's background when no camera names its own.
 constexpr Colour kTop = Colour::rgba8(0x6C, 0x5C, 0xE7), kBottom = Colour::rgba8(0xA2, 0x9B, 0xFE);
+// A layer pays for itself from a few commands on (the background alone is one copy).
+constexpr std::size_t kLeastLayered = 2;
 
 bool before(const DrawOrder& a, std::uint32_t sa, const DrawOrder& b, std::uint32_t sb) {
     if (a.layer != b.layer) return a.layer < b.layer;
@@ -54,6 +56,7 @@ Renderer* RenderSystem::renderer() {
         o.log = [this](const std::string& line) { engine_.log().line(line); };
         std::string error;
         renderer_ = SdlRenderer::createSoftware(std::move(o), error);
+        list_->attach(renderer_.get());
         if (!renderer_) {
             rendererFailed_ = true;
             engine_.log().line("render: " + error + "; nothing is drawn");
@@ -68,8 +71,15 @@ void RenderSystem::setRenderer(std::unique_ptr<Renderer> renderer) {
     ad_.forget();
     stats_.forget();
     background_ = 0;
+    layer_ = front_ = 0;
+    layerValid_ = frontValid_ = false;
     renderer_ = std::move(renderer);
     rendererFailed_ = !renderer_;
+    // made before the old one goes, so that its address is new
+    auto list = std::make_unique<DisplayList>();
+    list_ = std::move(list);
+    list_->attach(renderer_.get());
+    uploadsSeen_ = 0;
 }
 
 TextShaper& RenderSystem::textShaper() {
@@ -114,8 +124,83 @@ void RenderSystem::collect(const OrthoView& view) {
     });
 }
 
-void RenderSystem::draw(Renderer& r) {
+void RenderSystem::draw(Renderer& r, bool full) {
     const auto start = std::chrono::steady_clock::now();
+    DisplayList& list = *list_;
+    record(list);
+    // a texture changed in place (a label's text) draws new pixels under the same commands
+    const Renderer::Counters& counters = r.counters();
+    const std::uint64_t uploads = counters.textureUploads + counters.rasterizations;
+    const bool uploaded = uploads != uploadsSeen_;
+    uploadsSeen_ = uploads;
+    const std::size_t n = list.size(), first = list.firstDifference();
+    const bool same = !uploaded && list.sameAsKept(first);
+    const bool moving = lastPresented_;
+    lastPresented_ = !same || full;
+    if (same && !full) {
+        ++unchanged_;
+        lastRenderSeconds_ =
+            std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+        return;
+    }
+    const std::size_t tail = list.matchingTail(first);
+    layerValid_ = layerValid_ && !uploaded && first >= layerSplit_;
+    frontValid_ =
+        frontValid_ && !uploaded && tail >= frontCount_ && !list.clippedAt(n - frontCount_);
+    r.beginFrame(list.clearColour());
+    std::size_t fromLayer = 0, toFront = 0; // commands drawn from the layers
+    if (!full) {
+        // what keeps moving leaves the parts behind and in front of it to layers drawn once
+        const bool build = moving && !uploaded;
+        if (!layerValid_ && build && first >= kLeastLayered && first < n &&
+            buildLayer(r, layer_, true, 0, first)) {
+            layerSplit_ = first;
+            layerValid_ = true;
+        }
+        if (!frontValid_ && build && tail >= kLeastLayered && !list.clippedAt(n - tail) &&
+            buildLayer(r, front_, false, n - tail, n)) {
+            frontCount_ = tail;
+            frontValid_ = true;
+        }
+        if (layerValid_) fromLayer = layerSplit_;
+        if (frontValid_ && n - frontCount_ >= fromLayer) toFront = frontCount_;
+    }
+    // a layer the renderer cannot show (its output changed size) is drawn as commands
+    if (fromLayer > 0) {
+        if (r.drawLayer(layer_))
+            list.restoreClip(r, fromLayer);
+        else
+            list.replay(r, 0, fromLayer), layerValid_ = false;
+    }
+    list.replay(r, fromLayer, n - toFront);
+    if (toFront > 0) {
+        r.clearClip();
+        if (!r.drawLayer(front_)) {
+            list.restoreClip(r, n - toFront);
+            list.replay(r, n - toFront, n);
+            frontValid_ = false;
+        }
+    }
+    r.endFrame();
+    list.keep();
+    ++drawings_;
+    engine_.wantNextFrame();
+    lastRenderSeconds_ =
+        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool RenderSystem::buildLayer(Renderer& r, TextureId& layer, bool opaque, std::size_t from,
+                              std::size_t to) {
+    if (!layer) layer = r.createLayer(opaque); // the renderer sizes it to its output
+    if (!layer) return false;
+    r.beginLayer(layer, list_->clearColour());
+    list_->replay(r, from, to);
+    r.endLayer();
+    ++layerBuilds_;
+    return true;
+}
+
+void RenderSystem::record(DisplayList& r) {
     Camera* camera = mainCamera();
     const Colour top = camera ? camera->backgroundTop : kTop,
                  bottom = camera ? camera->backgroundBottom : kBottom;
@@ -133,9 +218,6 @@ void RenderSystem::draw(Renderer& r) {
     if (adVideoShowing()) ad_.draw(r, textShaper(), *engine_.services().desktopAds());
     if (stats_.visible) stats_.draw(r, textShaper(), engine_.scene().objectCount());
     r.endFrame();
-    ++drawings_;
-    lastRenderSeconds_ =
-        std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
 }
 
 void RenderSystem::drawBackground(Renderer& r, Colour top, Colour bottom) {
@@ -169,14 +251,17 @@ void RenderSystem::drawBackground(Renderer& r, Colour top, Colour bottom) {
 void RenderSystem::lateWork() {
     if (auto* ads = engine_.services().desktopAds())
         ad_.advance(*ads, engine_.clock().realDeltaTime());
+    if (adVideoShowing()) engine_.wantNextFrame(); // its countdown runs in real time
 }
 
 void RenderSystem::render() {
-    if (Renderer* r = renderer()) draw(*r);
+    if (engine_.options().headless && !options_.everyFrame && !engine_.renderRequested()) return;
+    // a render asked for (a screenshot's frame) draws in full; others only what changed
+    if (Renderer* r = renderer()) draw(*r, engine_.renderRequested());
 }
 
 void RenderSystem::drawNow() {
-    render();
+    if (Renderer* r = renderer()) draw(*r, true);
 }
 
 std::optional<ScreenRect> RenderSystem::screenBounds(GameObject& o) {
@@ -225,7 +310,7 @@ bool RenderSystem::saveScreenshot(const std::filesystem::path& file, std::string
         error = "there is no renderer (see the log)";
         return false;
     }
-    if (drawFirst || drawings_ == 0) draw(*r);
+    if (drawFirst || drawings_ == 0) draw(*r, true);
     return savePng(r->readFrame(), file, error);
 }
 

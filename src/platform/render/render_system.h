@@ -1,5 +1,19 @@
 // RenderSystem: the presentation's drawing, in frame phase 9 (headless: only in frames
-// where engine.requestRender() was called, or on drawNow()).
+// where engine.requestRender() was called, on drawNow(), or every frame when asked with
+// RenderOptions::everyFrame, as the window does).
+//
+// Only what changed is drawn: each frame's drawing is recorded as a DisplayList and
+// compared with the last one shown. A frame that draws the same commands and uploaded no
+// texture is neither drawn nor presented; one that changed draws, presents and asks the
+// engine for the next frame soon (what moves tends to keep moving). drawNow(), screenshots
+// and frames with engine.requestRender() always draw in full.
+//
+// Cached layers: while something keeps moving, the commands before the first one that
+// changed (the background and what lies behind the moving things) are drawn once into an
+// opaque layer, and those after the last one that changed (what lies in front, unclipped)
+// into a transparent one; later frames copy the first, draw what moves and blend the
+// second over it, until a command in a layer changes or a texture is uploaded. The
+// headless renderer draws through the same layers.
 //
 // Each drawing: clear to the art's background gradient (the main camera's colours), draw
 // the world through the main camera (every enabled WorldDrawable on an active object,
@@ -24,6 +38,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/render/camera.h"
+#include "platform/render/display_list.h"
 #include "platform/render/overlays.h"
 #include "platform/render/renderer.h"
 #include "platform/render/sprite_files.h"
@@ -36,6 +51,8 @@ struct RenderOptions {
     /// Whether a rewarded video plays through by itself. Default: in a window yes; headless
     /// no (the console's `ad reward` / `ad close` end it, so scripted runs stay in control).
     std::optional<bool> playAdVideos;
+    /// Headless: draw in every frame as the window does (tests of what a frame draws).
+    bool everyFrame = false;
 };
 
 class RenderSystem final : public EngineSystem {
@@ -79,8 +96,18 @@ public:
     // ---- screenshots ----
     /// Saves a PNG of the last drawing, or of the current state drawn now.
     bool saveScreenshot(const std::filesystem::path& file, std::string& error, bool drawFirst);
-    /// Drawings made so far.
+    /// Drawings drawn and presented so far.
     std::uint64_t drawings() const { return drawings_; }
+    /// Frames whose drawing was recorded and found unchanged: nothing drawn or presented.
+    std::uint64_t unchangedFrames() const { return unchanged_; }
+    /// The next frame draws in full even if nothing changed (the window was resized or
+    /// uncovered).
+    void invalidate() { list_->forgetKept(); }
+    /// Times a cached layer was drawn, and the commands the layers behind and in front of
+    /// the moving ones hold (0: none cached now).
+    std::uint64_t layerBuilds() const { return layerBuilds_; }
+    std::size_t layerCommands() const { return layerValid_ ? layerSplit_ : 0; }
+    std::size_t frontCommands() const { return frontValid_ ? frontCount_ : 0; }
 
     // ---- overlays ----
     AdVideoOverlay& adOverlay() { return ad_; }
@@ -102,13 +129,31 @@ private:
         WorldDrawable* drawable;
         GameObject* object;
     };
-    void draw(Renderer& r);
+    /// Records the drawing; draws and presents it unless it is unchanged (or `full`).
+    void draw(Renderer& r, bool full);
+    void record(DisplayList& r);
+    /// Draws commands [from, to) of the recording into a cached layer (made if needed);
+    /// false when the renderer has no layers.
+    bool buildLayer(Renderer& r, TextureId& layer, bool opaque, std::size_t from, std::size_t to);
     void drawBackground(Renderer& r, Colour top, Colour bottom);
     void collect(const OrthoView& view);
 
     Engine& engine_;
     RenderOptions options_;
     std::unique_ptr<Renderer> renderer_;
+    // every drawing goes through it; a new list for a new renderer, so that the interface
+    // and the overlays see a renderer they have not drawn with and let their textures go
+    std::unique_ptr<DisplayList> list_ = std::make_unique<DisplayList>();
+    std::uint64_t uploadsSeen_ = 0; // the renderer's uploads and rasterizations so far
+    std::uint64_t unchanged_ = 0;
+    bool lastPresented_ = false; // the last drawing asked for was presented
+    TextureId layer_ = 0;        // the cached layer, of renderer_
+    std::size_t layerSplit_ = 0; // the commands it holds
+    bool layerValid_ = false;
+    TextureId front_ = 0;        // the cached layer in front, of renderer_
+    std::size_t frontCount_ = 0; // the last commands it holds
+    bool frontValid_ = false;
+    std::uint64_t layerBuilds_ = 0;
     bool rendererFailed_ = false;
     std::unique_ptr<TextShaper> shaper_;
     SpriteSizes sprites_;

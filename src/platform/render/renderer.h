@@ -69,6 +69,21 @@ public:
     virtual void clearClip() = 0;
     virtual void endFrame() = 0;
 
+    // ---- cached layers (the render system keeps the unchanged part of a frame in one) ----
+    /// A layer of the output's size that drawing can go into, shown with drawLayer()
+    /// (released with releaseTexture): opaque (copied without blending), or
+    /// transparent (drawn over what is below as its commands would have been). 0 when the
+    /// renderer has none: then nothing is cached.
+    virtual TextureId createLayer(bool /*opaque*/) { return 0; }
+    /// Between beginFrame and endFrame: drawing goes into `layer`, cleared to `clear`
+    /// (a transparent layer: to nothing), until endLayer().
+    virtual void beginLayer(TextureId /*layer*/, Colour /*clear*/) {}
+    /// Drawing goes to the frame again, with no clipping.
+    virtual void endLayer() {}
+    /// Shows a layer over the whole screen, pixel for pixel (no clipping). False when it
+    /// cannot (the output changed size since it was drawn): draw its commands instead.
+    virtual bool drawLayer(TextureId /*layer*/) { return false; }
+
     /// The last finished frame as an image (screenshots): the shown screen at the output's
     /// resolution, without bars (headless by default the logical screen, 1:1).
     virtual ImageRGBA readFrame() = 0;

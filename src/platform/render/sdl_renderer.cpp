@@ -110,7 +110,9 @@ struct SdlRenderer::Impl {
     SDL_Window* window = nullptr; // not owned
     SurfacePtr surface;           // headless: what the software renderer is made on
     SDL_Renderer* renderer = nullptr;
-    TexturePtr output; // headless: the output, a target of the software renderer's size
+    TexturePtr output;   // headless: the output, a target of the software renderer's size
+    TextureId layer = 0; // the layer being drawn into
+    std::vector<std::uint32_t> layerPixels; // reading a transparent layer back
     bool vsync = false;
 
     // Where the logical screen sits on the output (drawable pixels, y down): every point
@@ -583,6 +585,88 @@ void SdlRenderer::endFrame() {
     // what was drawn is gone once presented: a screenshot of the window is read before
     if (im.options.keepLastFrame) im.keptFrame = readShown(im);
     SDL_RenderPresent(im.renderer);
+}
+
+// ============================================================================
+// [SECTION] Cached layers
+// ============================================================================
+
+TextureId SdlRenderer::createLayer(bool opaque) {
+    auto& im = *impl_;
+    const TextureId id = im.nextId++;
+    im.textures[id] = {nullptr, {}, opaque}; // made at the output's size when first drawn into
+    return id;
+}
+
+void SdlRenderer::beginLayer(TextureId layer, Colour clear) {
+    auto& im = *impl_;
+    auto it = im.textures.find(layer);
+    if (it == im.textures.end()) return;
+    auto& slot = it->second;
+    if (!slot.texture || slot.size != im.outputSize) {
+        slot.texture.reset(SDL_CreateTexture(im.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, im.outputSize.x,
+                                             im.outputSize.y));
+        slot.size = im.outputSize;
+        if (!slot.texture) {
+            im.log(std::string("renderer: cannot make a layer: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureScaleMode(slot.texture.get(), SDL_ScaleModeNearest);
+    }
+    im.layer = layer;
+    SDL_SetRenderTarget(im.renderer, slot.texture.get());
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+    SDL_Color c = slot.opaque ? sdlColour(clear) : SDL_Color{0, 0, 0, 0};
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(im.renderer, c.r, c.g, c.b, c.a);
+    SDL_RenderClear(im.renderer);
+    SDL_SetRenderDrawBlendMode(im.renderer, SDL_BLENDMODE_BLEND);
+    im.clipTo(nullptr);
+}
+
+void SdlRenderer::endLayer() {
+    auto& im = *impl_;
+    auto it = im.textures.find(im.layer);
+    im.layer = 0;
+    // Blending into a transparent layer leaves its colours multiplied by their alpha;
+    // divided back, the layer blends over the frame as its commands would have.
+    if (it != im.textures.end() && it->second.texture && !it->second.opaque) {
+        const Vec2i size = it->second.size;
+        SDL_RenderSetClipRect(im.renderer, nullptr);
+        im.layerPixels.resize(std::size_t(size.x) * size.y);
+        if (SDL_RenderReadPixels(im.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                 im.layerPixels.data(), size.x * 4) == 0) {
+            for (std::uint32_t& p : im.layerPixels) {
+                const std::uint32_t a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                auto ch = [&](int shift) {
+                    return std::min<std::uint32_t>(255, (((p >> shift) & 0xFF) * 255 + a / 2) / a)
+                           << shift;
+                };
+                p = (a << 24) | ch(16) | ch(8) | ch(0);
+            }
+            SDL_UpdateTexture(it->second.texture.get(), nullptr, im.layerPixels.data(), size.x * 4);
+        }
+    }
+    SDL_SetRenderTarget(im.renderer, im.output.get()); // the window's own when headless is not
+    im.clipTo(nullptr);
+}
+
+bool SdlRenderer::drawLayer(TextureId layer) {
+    auto& im = *impl_;
+    auto it = im.textures.find(layer);
+    if (it == im.textures.end() || !it->second.texture || it->second.size != im.outputSize)
+        return false;
+    SDL_Texture* t = it->second.texture.get();
+    SDL_SetTextureBlendMode(t, it->second.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // the shown screen only, pixel for pixel: the bars stay as the frame left them
+    SDL_RenderSetClipRect(im.renderer, nullptr);
+    SDL_RenderCopy(im.renderer, t, &im.shown, &im.shown);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    im.clipTo(nullptr);
+    ++im.counters.drawCalls;
+    return true;
 }
 
 // ============================================================================

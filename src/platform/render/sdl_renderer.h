@@ -71,6 +71,10 @@ public:
     void setClip(Vec2 min, Vec2 max) override;
     void clearClip() override;
     void endFrame() override;
+    TextureId createLayer(bool opaque) override;
+    void beginLayer(TextureId layer, Colour clear) override;
+    void endLayer() override;
+    bool drawLayer(TextureId layer) override;
     ImageRGBA readFrame() override;
     const Counters& counters() const override;
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <limits>
 
 #include "platform/time/clock.h"
 
@@ -131,6 +132,22 @@ void SequenceRunner::resumeDue() {
         if (due(s, t)) resume(t);
     }
     dropFinished();
+}
+
+SequenceRunner::Wakes SequenceRunner::wakes() const {
+    constexpr double kNever = std::numeric_limits<double>::infinity();
+    Wakes w{kNever, kNever};
+    for (std::size_t i = 0; i < slots_.size(); ++i) {
+        const Slot& s = slots_[i];
+        if (s.finished || tasks_[i]->cancelled) continue;
+        if (s.kind == Wait::Kind::GameSeconds)
+            w.gameAt = std::min(w.gameAt, s.until);
+        else if (s.kind == Wait::Kind::RealSeconds)
+            w.realAt = std::min(w.realAt, s.until);
+        else
+            w.nextFrame = true;
+    }
+    return w;
 }
 
 void SequenceRunner::destroyTask(Sequence::Task& t) {

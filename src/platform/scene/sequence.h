@@ -165,6 +165,13 @@ public:
     void clear();
     std::size_t size() const { return tasks_.size(); }
     const Clock& clock() const { return clock_; }
+    /// What the waiting sequences wait for: the earliest game and real times of timed waits
+    /// (infinity: none), and whether any waits on frames or a condition (tested each frame).
+    struct Wakes {
+        double gameAt, realAt;
+        bool nextFrame = false;
+    };
+    Wakes wakes() const;
 
     // for the waits: a task's wait changed
     void waitBegan(Sequence::Task& task);

@@ -22,6 +22,7 @@ public:
     TempDir content, data;
     std::unique_ptr<Engine> engine;
     RenderSystem* render = nullptr;
+    RenderOptions renderOptions; // read by start()
 
     Engine& start(Vec2i screen = {200, 400}, bool headless = true) {
         EngineOptions o;
@@ -33,7 +34,7 @@ public:
         o.headless = headless;
         engine = std::make_unique<Engine>(o);
         registerRenderTypes(engine->registry());
-        render = &addRenderSystem(*engine);
+        render = &addRenderSystem(*engine, renderOptions);
         return *engine;
     }
     /// Writes a scene and loads it (fails the test if it does not load). Each gets its own
