@@ -25,6 +25,7 @@
 #include "app/console.h"
 #include "platform/render/render_system.h"
 #include "platform/render/sdl_renderer.h"
+#include "support/images.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -237,39 +238,6 @@ std::vector<Json> headless(const std::string& args, const std::vector<std::strin
     return answers;
 }
 
-/// `image` averaged down to `w` x `h` (each output pixel the mean of the area it covers).
-ImageRGBA shrunk(const ImageRGBA& image, int w, int h) {
-    ImageRGBA out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
-    const double kx = double(image.width) / w, ky = double(image.height) / h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int x0 = int(x * kx), x1 = std::max(x0 + 1, int((x + 1) * kx));
-            const int y0 = int(y * ky), y1 = std::max(y0 + 1, int((y + 1) * ky));
-            double sum[4] = {};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += image.pixels[(std::size_t(sy) * image.width + sx) * 4 + c];
-            const double n = double(x1 - x0) * (y1 - y0);
-            for (int c = 0; c < 4; ++c)
-                out.pixels[(std::size_t(y) * w + x) * 4 + c] = std::uint8_t(sum[c] / n + 0.5);
-        }
-    return out;
-}
-
-/// The share of pixels that differ by more than `tolerance` in some channel.
-double differingShare(const ImageRGBA& a, const ImageRGBA& b, int tolerance) {
-    if (a.width != b.width || a.height != b.height) return 1;
-    std::size_t differ = 0;
-    for (std::size_t i = 0; i < a.pixels.size(); i += 4)
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(int(a.pixels[i + c]) - int(b.pixels[i + c])) > tolerance) {
-                ++differ;
-                break;
-            }
-    return double(differ) / (a.pixels.size() / 4);
-}
-
 class RealWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -305,6 +273,16 @@ protected:
         std::system((d + "mouseup 1").c_str());
         std::this_thread::sleep_for(1s); // and frames to act on it
     }
+    /// The same content's first frame drawn headless at the phone's size.
+    ImageRGBA headlessShotOf(const TempDir& content) {
+        auto shot = dir.path() / "headless.png";
+        const int rc = std::system((bin() + " --headless --content " + content.path().string() +
+                                    " --data-dir " + (dir.path() / "data").string() +
+                                    " --screenshot " + shot.string())
+                                       .c_str());
+        EXPECT_EQ(rc, 0);
+        return loadImage(shot);
+    }
     std::string log() const {
         std::ifstream f(dir.path() / "game.log");
         return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -330,13 +308,7 @@ TEST_F(RealWindow, ShowsWhatAHeadlessScreenshotShows) {
     ImageRGBA window = loadImage(shotFile);
     ASSERT_EQ(window.width, 506); // 1080 x 900 / 1920, rounded
     ASSERT_EQ(window.height, 900);
-    auto headlessShot = dir.path() / "headless.png";
-    ASSERT_EQ(
-        std::system((bin() + " --headless --content " + content.path().string() + " --data-dir " +
-                     (dir.path() / "data").string() + " --screenshot " + headlessShot.string())
-                        .c_str()),
-        0);
-    EXPECT_LT(differingShare(window, shrunk(loadImage(headlessShot), 506, 900), 24), 0.01);
+    EXPECT_LT(differingShare(window, shrunk(headlessShotOf(content), 506, 900), 24), 0.01);
     Json j = journal();
     ASSERT_TRUE(j.is_array()) << "the journal file was not written";
     EXPECT_EQ(j[0]["kind"], "scene");
@@ -358,13 +330,7 @@ TEST_F(RealWindow, AResizedWindowDrawsAtItsNewSize) {
     ImageRGBA window = loadImage(shotFile);
     ASSERT_EQ(window.width, 400);
     ASSERT_EQ(window.height, 711);
-    auto headlessShot = dir.path() / "headless.png";
-    ASSERT_EQ(
-        std::system((bin() + " --headless --content " + content.path().string() + " --data-dir " +
-                     (dir.path() / "data").string() + " --screenshot " + headlessShot.string())
-                        .c_str()),
-        0);
-    EXPECT_LT(differingShare(window, shrunk(loadImage(headlessShot), 400, 711), 24), 0.01);
+    EXPECT_LT(differingShare(window, shrunk(headlessShotOf(content), 400, 711), 24), 0.01);
 }
 
 TEST_F(RealWindow, AClickOnAGalleryButtonDoesWhatATapDoes) {

@@ -18,6 +18,7 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "support/game_session.h"
+#include "support/images.h"
 
 namespace pp::test {
 namespace {
@@ -51,12 +52,6 @@ Box textBox(TextLabel& label) {
     };
     const Vec2 a = at(t.min), b = at(t.max);
     return {{std::min(a.x, b.x), std::min(a.y, b.y)}, {std::max(a.x, b.x), std::max(a.y, b.y)}};
-}
-
-std::filesystem::path shotsFolder() {
-    auto dir = std::filesystem::current_path() / "screens";
-    std::filesystem::create_directories(dir);
-    return dir;
 }
 
 struct ChatScreen {

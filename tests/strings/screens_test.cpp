@@ -15,15 +15,10 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/text_label.h"
 #include "support/game_session.h"
+#include "support/images.h"
 
 namespace pp::test {
 namespace {
-
-std::filesystem::path shotsFolder() {
-    auto dir = std::filesystem::current_path() / "screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 class LanguageScreens : public ::testing::TestWithParam<std::string_view> {
 protected:

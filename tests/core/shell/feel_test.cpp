@@ -12,18 +12,13 @@
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
 #include "support/game_session.h"
+#include "support/images.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
 namespace {
 
 constexpr const char* kSwitches = "/Overlay/Settings/Card/Switches";
-
-std::filesystem::path shotsFolder() {
-    auto dir = std::filesystem::current_path() / "screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 bool active(GameSession& g, const std::string& path) {
     const auto a = g.tryRun("get " + path);

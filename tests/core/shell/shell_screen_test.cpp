@@ -17,18 +17,11 @@
 #include "platform/ui/text_label.h"
 #include "platform/ui/ui_rect.h"
 #include "support/game_session.h"
+#include "support/images.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
 namespace {
-
-/// Screenshots for a person to look over: "screens/" in the test's folder of the build
-/// (CTest runs each test there).
-std::filesystem::path shotsFolder() {
-    auto dir = std::filesystem::current_path() / "screens";
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 int skipVideos(GameSession& g) {
     int n = 0;

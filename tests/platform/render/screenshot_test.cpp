@@ -19,6 +19,7 @@
 #include "platform/render/sdl_renderer.h"
 #include "platform/ui/ui_system.h"
 #include "support/game_session.h"
+#include "support/images.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -56,26 +57,6 @@ Difference compare(const ImageRGBA& a, const ImageRGBA& b, int channel) {
             d.minY = std::min(d.minY, y), d.maxY = std::max(d.maxY, y);
         }
     return d;
-}
-
-/// `image` averaged down to `w` x `h` (each pixel the mean of the area it covers).
-ImageRGBA shrunk(const ImageRGBA& image, int w, int h) {
-    ImageRGBA out{w, h, std::vector<std::uint8_t>(std::size_t(w) * h * 4)};
-    const double kx = double(image.width) / w, ky = double(image.height) / h;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const int x0 = int(x * kx), x1 = std::max(x0 + 1, int((x + 1) * kx));
-            const int y0 = int(y * ky), y1 = std::max(y0 + 1, int((y + 1) * ky));
-            int sum[4] = {};
-            for (int sy = y0; sy < y1; ++sy)
-                for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += image.pixels[(std::size_t(sy) * image.width + sx) * 4 + c];
-            const int n = (x1 - x0) * (y1 - y0);
-            for (int c = 0; c < 4; ++c)
-                out.pixels[(std::size_t(y) * w + x) * 4 + c] = std::uint8_t((sum[c] + n / 2) / n);
-        }
-    return out;
 }
 
 /// Fails with how much and where `drawn` differs from `expected` (more than `channel` in
