@@ -27,9 +27,12 @@ void DailyGift::look() {
 void DailyGift::frame() {
     if (!waiting || hopEvery <= 0) return;
     sinceHop_ += engine().clock().deltaTime();
-    if (sinceHop_ < hopEvery) return;
-    sinceHop_ = 0;
-    engine().tweens().punchScale(object(), {0.12f, 0.12f, 0}, 0.5f, 6, 0.5f);
+    if (sinceHop_ >= hopEvery) {
+        sinceHop_ = 0;
+        engine().tweens().punchScale(object(), {0.12f, 0.12f, 0}, 0.5f, 6, 0.5f);
+    }
+    // an idle window sleeps until then
+    engine().wakeIn(hopEvery - sinceHop_);
 }
 
 void DailyGift::open() {

@@ -177,6 +177,11 @@ TEST(DailyGift, FollowersOnceADayKeptAcrossRestarts) {
         g.start();
         g.step(2);
         EXPECT_EQ(g.fields("/Canvas/CrossPromo", "DailyGift")["waiting"].get<bool>(), c.gives);
+        if (c.gives && c.day == 100) {
+            // once the lock's demo is over, a waiting gift wakes an idle window for its hops
+            g.step(600);
+            EXPECT_LE(g.engine().nextFrame().inSeconds, 3.0);
+        }
         g.run("tap /Canvas/CrossPromo");
         g.run("tap /Canvas/CrossPromo"); // a second tap gives nothing more
         g.step(20);                      // the change is stored 0.1 s after it starts

@@ -221,6 +221,7 @@ void Board::frame() {
     readSwipeTouches(*this, engine(), SwipeForm::FourWay, !won && !lost && state == State::WAIT);
     if (TimerLeft > 0) {
         TimerLeft -= engine().clock().deltaTime();
+        engine().wakeIn(std::max(0.f, TimerLeft)); // the skip shows on time in an idle window
     } else if (!once) {
         once = true;
         if (!won && !lost && skipButton) skipButton->setActive(true); // one outcome per level
