@@ -131,7 +131,7 @@ NextFrame Engine::nextFrame() const {
     constexpr double kNever = std::numeric_limits<double>::infinity();
     NextFrame next;
     SequenceRunner::Wakes w = sequences_.wakes();
-    next.soon = nextSoon_ || w.nextFrame || tweens_->size() > 0;
+    next.soon = nextSoon_ || w.nextFrame || tweens_->size() > 0 || services_->wantFrames();
     const double gameAt = std::min(w.gameAt, wakeGame_), realAt = std::min(w.realAt, wakeReal_);
     const float scale = clock_.timeScale();
     const double game =

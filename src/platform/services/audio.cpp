@@ -176,6 +176,10 @@ void DesktopAudio::setPaused(bool paused) {
     if (!paused) applyMusic();
 }
 
+bool DesktopAudio::wantsFrames() const {
+    return backend_ && backend_->waiting();
+}
+
 void DesktopAudio::frame() {
     if (backend_) backend_->frame();
 }

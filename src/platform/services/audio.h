@@ -76,6 +76,8 @@ public:
     virtual void setPaused(bool paused) = 0;
     /// Called once a frame (a fade waiting for the previous loop to end starts here).
     virtual void frame() {}
+    /// A loop waits for the one before it to fade out (frame() starts it).
+    virtual bool waiting() const { return false; }
 };
 
 /// Settings of the desktop service. Every field has its default.
@@ -111,6 +113,7 @@ public:
     void setPaused(bool paused) override;
     bool paused() const override { return paused_; }
     void frame() override;
+    bool wantsFrames() const override;
 
     /// False when playing silently (no device, or none asked for). The device is opened at
     /// the first sound asked for, so runs that play nothing open none.

@@ -77,6 +77,8 @@ public:
         }
     }
 
+    bool waiting() const override { return hasNext_; }
+
     void frame() override {
         // SDL_mixer plays one music stream: the next loop starts once the fade out has ended
         if (!hasNext_ || Mix_PlayingMusic()) return;

@@ -70,6 +70,7 @@ public:
     /// Raises loaded then ready when start() was called since the last frame. A second
     /// start() is journaled but the reports come only once.
     void frame() override;
+    bool wantsFrames() const override { return reportsDue_; }
 
     void start() override;
     void levelStarted(int level) override;

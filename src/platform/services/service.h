@@ -17,6 +17,9 @@ public:
 
     /// Frame phase 1. Reports raised here run their handlers at once.
     virtual void frame() {}
+    /// Work waits for the coming frames (a report due, a fade to finish): an idle window
+    /// must not sleep through it.
+    virtual bool wantsFrames() const { return false; }
 };
 
 } // namespace pp

@@ -16,11 +16,20 @@ Services::Services(Journal& journal, Log& log, Settings& settings, const Clock& 
       strings(std::make_unique<Strings>(log, options.stringsDir)),
       audio(std::make_unique<DesktopAudio>(journal, log, clock, options.audio)) {}
 
+std::array<Service*, 7> Services::all() const {
+    return {publisher.get(), analytics.get(), ads.get(),  haptics.get(),
+            addresses.get(), device.get(),    audio.get()};
+}
+
 void Services::frame() {
-    Service* const all[] = {publisher.get(), analytics.get(), ads.get(),  haptics.get(),
-                            addresses.get(), device.get(),    audio.get()};
-    for (Service* s : all)
+    for (Service* s : all())
         if (s) s->frame();
+}
+
+bool Services::wantFrames() const {
+    for (Service* s : all())
+        if (s && s->wantsFrames()) return true;
+    return false;
 }
 
 DesktopPublisher* Services::desktopPublisher() const {

@@ -7,6 +7,7 @@
 // the constructor; those must outlive the Services.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -60,12 +61,17 @@ struct Services {
 
     /// Frame phase 1: ticks every service once (delayed reports arrive here).
     void frame();
+    /// Whether a service has work for the coming frames (Service::wantsFrames).
+    bool wantFrames() const;
 
     /// The desktop stand-ins for the console's commands; nullptr when a slot holds
     /// another backend.
     DesktopPublisher* desktopPublisher() const;
     DesktopRewardedAds* desktopAds() const;
     DesktopAddressOpener* desktopAddresses() const;
+
+private:
+    std::array<Service*, 7> all() const; // the slots that are services
 };
 
 } // namespace pp

@@ -1,5 +1,7 @@
+#include <chrono>
 #include <cmath>
 #include <functional>
+#include <thread>
 
 #include "platform/services/audio.h"
 #include <SDL.h>
@@ -258,10 +260,18 @@ TEST(Audio, ShippedSoundsPlayOnTheDummyDriver) {
     audio.play("tap");
     audio.playMusic("music_main");
     audio.playMusic("music_level");
+    // the next loop waits for the first to fade out: an idle window keeps its frames coming
+    EXPECT_TRUE(audio.wantsFrames());
     for (int i = 0; i < 3; ++i) {
         rig.clock.beginFrame(0.5f);
         audio.frame();
     }
+    // the mixer fades in its own time; then the next loop starts and nothing waits
+    for (int i = 0; i < 100 && audio.wantsFrames(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        audio.frame();
+    }
+    EXPECT_FALSE(audio.wantsFrames());
     audio.setPaused(true);
     audio.setPaused(false);
     ASSERT_TRUE(audio.hasDevice()) << ::testing::PrintToString(rig.logLines());
