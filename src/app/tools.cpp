@@ -97,22 +97,18 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     }
     for (const auto& f : formatContent(engine, false).changed)
         out << "warning: " << f << ": not in canonical form (run `pocketphone format`)\n";
-    const auto chat = validateDialogues(engine.content().dir());
-    for (const auto& e : chat.errors)
-        out << e << '\n';
-    errors += int(chat.errors.size());
-    for (const auto& w : chat.warnings)
-        out << "warning: " << w << '\n';
-    for (const auto& n : chat.notes)
-        out << n << '\n';
-    const auto texts = validateInterfaceTexts(engine.content().dir(), *engine.services().strings);
-    for (const auto& e : texts.errors)
-        out << e << '\n';
-    errors += int(texts.errors.size());
-    for (const auto& w : texts.warnings)
-        out << "warning: " << w << '\n';
-    for (const auto& n : texts.notes)
-        out << n << '\n';
+    // the dialogues' and the interface texts' reports: errors, warnings, then notes
+    auto print = [&](const auto& report) {
+        for (const auto& e : report.errors)
+            out << e << '\n';
+        errors += int(report.errors.size());
+        for (const auto& w : report.warnings)
+            out << "warning: " << w << '\n';
+        for (const auto& n : report.notes)
+            out << n << '\n';
+    };
+    print(validateDialogues(engine.content().dir()));
+    print(validateInterfaceTexts(engine.content().dir(), *engine.services().strings));
     printSpriteWarnings(engine.content(), out);
     if (errors)
         out << errors << " error(s)\n";
