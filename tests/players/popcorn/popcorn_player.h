@@ -31,7 +31,8 @@ public:
 
     /// The path of the shown variant of the popcorn level at `level` ("" for none).
     static std::string shownVariant(GameSession& game, const std::string& level) {
-        for (const auto& id : game.fields(level + "/Game", "Popcorn")["Levels"]) {
+        const auto ids = game.fields(level + "/Game", "Popcorn")["Levels"];
+        for (const auto& id : ids) {
             const auto o = game.run("get " + id.dump())["object"];
             if (o["activeInHierarchy"].get<bool>()) return o["path"];
         }
