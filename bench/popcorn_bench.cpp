@@ -6,10 +6,13 @@
 // The level's largest played goal asks for its pool of 24 pieces (radius 0.2 m, linear and
 // angular damping 0.6, bounciness 0.35) shot from the popper at (2.2, -5.6) turned 30
 // degrees to the left, with the phone's frame, the bowl (a floor and two walls) and a peg.
-// Here the popper shoots every frame, so the ring keeps all 24 pieces flying: 600 frames
-// of 0.02 s, one fixed step each. The floor moves the oldest of its 24 circles to the
-// popper with the same impulse at the same frames. `ratio` = our frame / bare step; the
-// goal is at most 1.25 (the pool and the game logic add at most a quarter).
+// Here the popper's countdown is 0, so it shoots every other frame and the ring keeps all
+// 24 pieces flying: 600 frames of 0.02 s, one fixed step each. The floor moves the oldest
+// of its 24 circles to the popper with the same impulse at the same frames. `ratio` = our
+// frame / bare step; the goal is at most 1.25 (the pool and the game logic add at most a
+// quarter). `world_ratio` is the same frames with the same bodies in our world moved by
+// the benchmark itself (no pool, popper or bowl): what our physics layer costs alone, so
+// `logic_share` = (ratio - world_ratio) / world_ratio is what the pool and the logic add.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -104,13 +107,14 @@ double bare(const std::vector<pp::Vec2>& shots) {
     }
     const auto t0 = Clock::now();
     for (int f = 0; f < kFrames; ++f) {
-        b2Body* b = ring[std::size_t(f % kPieces)];
+        world.Step(kStep, 8, 3);
+        if (f % 2 == 1) continue; // the popper's rhythm: a shot every other frame
+        b2Body* b = ring[std::size_t(f / 2 % kPieces)];
         b->SetEnabled(true);
         b->SetTransform({kPopper.x, kPopper.y}, 0);
         b->SetLinearVelocity({0, 0});
         b->SetAngularVelocity(0);
         b->ApplyLinearImpulseToCenter({shots[std::size_t(f)].x, shots[std::size_t(f)].y}, true);
-        world.Step(kStep, 8, 3);
     }
     return std::chrono::duration<double>(Clock::now() - t0).count();
 }
@@ -127,7 +131,8 @@ struct Ours {
     int likes = 0, shots = 0;
 };
 
-Ours ours(const std::filesystem::path& dir) {
+/// `logic`: the level's components; else the same bodies moved by hand (the world alone).
+Ours ours(const std::filesystem::path& dir, const std::vector<pp::Vec2>& shots, bool logic) {
     pp::EngineOptions o;
     o.contentDir = dir;
     o.dataDir = dir / "data";
@@ -175,22 +180,40 @@ Ours ours(const std::filesystem::path& dir) {
     spawn.punch = kPunch;
     spawn.popSound = {};
 
+    std::vector<pp::GameObject*> hand;
+    if (!logic) {
+        popper.destroy();
+        for (int i = 0; i < kPieces; ++i) {
+            pp::GameObject& c = scene.instantiate(*prefab);
+            c.setActive(false);
+            hand.push_back(&c);
+        }
+    }
     engine.runFrame(kStep); // starts: the pools are built, the variant shown
-    engine.input().queuePointer(pp::PointerAction::Down, {100, 100});
+    if (logic) engine.input().queuePointer(pp::PointerAction::Down, {100, 100});
     const auto t0 = Clock::now();
-    for (int f = 0; f < kFrames; ++f)
+    for (int f = 0; f < kFrames; ++f) {
+        if (!logic && f % 2 == 0) {
+            pp::GameObject* c = hand[std::size_t(f / 2 % kPieces)];
+            c->setPosition({kPopper.x, kPopper.y, 0});
+            c->setActive(true);
+            auto* body = c->getComponent<pp::Body2D>();
+            body->setVelocity({0, 0});
+            body->applyImpulse(shots[std::size_t(f)]);
+        }
         engine.runFrame(kStep);
+    }
     Ours out;
     out.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     out.likes = game.currentLikes;
-    out.shots = spawn.shots;
+    out.shots = logic ? spawn.shots : int(kFrames / 2);
     return out;
 }
 
 void BM_PopcornInFlight(benchmark::State& state) {
     pp::bench::TempDir dir;
     const auto shots = impulses();
-    double ourSeconds = 0, floorSeconds = 0;
+    double ourSeconds = 0, floorSeconds = 0, worldSeconds = 0;
     Ours last;
     std::int64_t rounds = 0;
     for (auto _ : state) {
@@ -201,16 +224,19 @@ void BM_PopcornInFlight(benchmark::State& state) {
             if ((k == 0) == floorFirst)
                 b = bare(shots);
             else {
-                last = ours(dir.path());
+                last = ours(dir.path(), shots, true);
                 o = last.seconds;
             }
         }
+        worldSeconds += ours(dir.path(), shots, false).seconds;
         ourSeconds += o;
         floorSeconds += b;
         state.SetIterationTime(o);
     }
     if (rounds > 0 && floorSeconds > 0) {
         state.counters["ratio"] = ourSeconds / floorSeconds;
+        state.counters["world_ratio"] = worldSeconds / floorSeconds;
+        state.counters["logic_share"] = (ourSeconds - worldSeconds) / worldSeconds;
         state.counters["our_frame_us"] = ourSeconds * 1e6 / double(rounds * kFrames);
         state.counters["floor_step_us"] = floorSeconds * 1e6 / double(rounds * kFrames);
         state.counters["likes"] = last.likes;
