@@ -3,6 +3,7 @@
 // the authoring rules.
 #include <gtest/gtest.h>
 
+#include "core/interstitial.h"
 #include "minigames/physics/popcorn/delete_popcorn.h"
 #include "minigames/physics/popcorn/popcorn.h"
 #include "minigames/physics/popcorn/popcorn_spawn.h"
@@ -173,6 +174,27 @@ TEST_F(PopcornTest, TheGoalWinsOnceTheKeyMovesOnAndTheLabelCountsOn) {
     Popcorn& next = makeLevel(4);
     steps(1);
     EXPECT_EQ(next.currentLevel, 0) << "the stored last entry plays the first again";
+}
+
+TEST_F(PopcornTest, TheWinScreenComesAfterHalfASecondAndAnotherWhenInterstitialsIs4) {
+    struct Case {
+        int interstitials;
+        float seconds; // from the winning like to the win screen
+    };
+    for (Case c : {Case{0, 0.5f}, Case{4, 1.0f}}) {
+        SCOPED_TRACE(c.interstitials);
+        SetUp();
+        engine->processValue<AdHostValues>().ABinterstitial = c.interstitials;
+        Popcorn& p = makeLevel(2);
+        steps(1);
+        p.currentGoal = 1;
+        p.AddLike();
+        const int frames = int(c.seconds / 0.02f + 0.5f);
+        steps(frames - 3);
+        EXPECT_FALSE(p.winScreen->activeSelf());
+        steps(6); // a wait begun in a frame is first checked in the next one
+        EXPECT_TRUE(p.winScreen->activeSelf());
+    }
 }
 
 TEST_F(PopcornTest, TheRulesReportMissingGoalsAndGoalsNoPoolCanDeliver) {
