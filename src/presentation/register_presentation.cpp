@@ -20,6 +20,7 @@ void registerPresentationTypes(Registry& registry) {
     registry.add<SafeArea>();
     registry.add<CheckTouch>();
     registry.add<ClickButton>();
+    registry.add<ObjectPoolerValues>();
     registry.add<Pooled>();
     registry.add<ObjectPooler>();
 }

@@ -32,6 +32,8 @@ void PopcornSpawn::describe(Describe<PopcornSpawn>& d) {
 }
 
 void PopcornSpawn::started() {
+    // each popper names its own hint (the turning ones say so), shown until the first hold
+    if (tutorial && !engine().input().pointerHeld()) tutorial->setActive(true);
     T = SpawnRate;
     baseRotation = object().rotationZ();
 }
@@ -67,7 +69,9 @@ void PopcornSpawn::shoot() {
     Engine& e = engine();
     ObjectPooler* pooler = ObjectPooler::live(e);
     if (!pooler) {
-        e.log().line("PopcornSpawn \"" + object().path() + "\": no object pool in the level");
+        if (!warned)
+            e.log().line("PopcornSpawn \"" + object().path() + "\": no object pool in the level");
+        warned = true;
         return;
     }
     GameObject* piece = pooler->SpawnFromPool(Popcorn::kPoolTag, object().position());

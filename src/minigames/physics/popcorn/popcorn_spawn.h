@@ -3,7 +3,8 @@
 // taken from the pool "Popcorn", placed at the popper unrotated and given an impulse along
 // the popper's local direction (x, 1) with x uniform in -0.3..0.3, times `punch` (not
 // normalised), and the countdown starts again. Releasing pauses the countdown: a hold
-// shorter than `SpawnRate` fires nothing. The hint (`tutorial`) hides at the first hold.
+// shorter than `SpawnRate` fires nothing. The hint (`tutorial`, authored inactive: each
+// variant's popper names its own) shows at start and hides at the first hold.
 //
 // `aimAtFinger` (a variant that needs aiming): while held, the popper also turns so that its
 // local up points at the finger, at most `maxAim` degrees from its authored rotation.
@@ -35,6 +36,7 @@ public:
     static void describe(Describe<PopcornSpawn>& d);
 
 private:
+    bool warned = false; // the missing pool was logged
     void aim();
     void shoot();
 };
