@@ -3,6 +3,7 @@
 #include "platform/scene/registry.h"
 #include "presentation/fitting/fitting.h"
 #include "presentation/motion/motion.h"
+#include "presentation/pool/object_pooler.h"
 
 namespace pp {
 
@@ -19,6 +20,9 @@ void registerPresentationTypes(Registry& registry) {
     registry.add<SafeArea>();
     registry.add<CheckTouch>();
     registry.add<ClickButton>();
+    registry.add<ObjectPoolerValues>();
+    registry.add<Pooled>();
+    registry.add<ObjectPooler>();
 }
 
 } // namespace pp

@@ -3,6 +3,9 @@
 #include "minigames/physics/aim/trajectory_aim.h"
 #include "minigames/physics/basket/basket.h"
 #include "minigames/physics/basket/projectile.h"
+#include "minigames/physics/popcorn/delete_popcorn.h"
+#include "minigames/physics/popcorn/popcorn.h"
+#include "minigames/physics/popcorn/popcorn_spawn.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -11,6 +14,9 @@ void registerPhysicsGameTypes(Registry& registry) {
     registry.add<TrajectoryAim>();
     registry.add<Projectile>();
     registry.add<Basket>();
+    registry.add<Popcorn>();
+    registry.add<PopcornSpawn>();
+    registry.add<DeletePopcorn>();
 }
 
 } // namespace pp
