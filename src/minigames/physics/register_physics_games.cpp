@@ -3,6 +3,10 @@
 #include "minigames/physics/aim/trajectory_aim.h"
 #include "minigames/physics/basket/basket.h"
 #include "minigames/physics/basket/projectile.h"
+#include "minigames/physics/match/love_ball.h"
+#include "minigames/physics/match/match_manager.h"
+#include "minigames/physics/match/small_behaviours.h"
+#include "minigames/physics/match/tap_block.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -11,6 +15,12 @@ void registerPhysicsGameTypes(Registry& registry) {
     registry.add<TrajectoryAim>();
     registry.add<Projectile>();
     registry.add<Basket>();
+    registry.add<MatchManager>();
+    registry.add<LoveBall>();
+    registry.add<TapBlock>();
+    registry.add<EdgeColliders>();
+    registry.add<AddForceUp>();
+    registry.add<IsColliding>();
 }
 
 } // namespace pp
