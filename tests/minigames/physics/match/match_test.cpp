@@ -112,6 +112,7 @@ TEST_F(MatchTest, TheBallsMeetingWinsOnceWithOneBurstAndTheSecondBallsReportIgno
     for (int i = 0; i < 60 && !m.ended; ++i)
         steps(1);
     ASSERT_TRUE(m.won);
+    m.win(); // a second report of the meeting, straight to the manager
     steps(2);
     EXPECT_EQ(engine->settings().getInt("MatchLevel"), 1) << "the key moved on once";
     EXPECT_EQ(bursts(), 1) << "one burst where they met";
@@ -231,6 +232,42 @@ TEST_F(MatchTest, TheWinScreenComesAfterOneSecondOrOneAndAHalfWithInterstitialsF
         EXPECT_FALSE(m.winScreen->activeSelf());
         steps(4);
         EXPECT_TRUE(m.winScreen->activeSelf());
+    }
+}
+
+// validate's rules, and a level that breaks them still starts without a variant to show
+TEST_F(MatchTest, AManagerWithoutVariantsOrScreensIsReportedAndStillStarts) {
+    struct Case {
+        const char* name;
+        void (*edit)(MatchManager&);
+        const char* problem; // "" = none
+    };
+    const Case cases[] = {
+        {"as authored", [](MatchManager&) {}, ""},
+        {"no variant", [](MatchManager& m) { m.levels.clear(); }, "\"levels\" lists no variant"},
+        {"an unset variant", [](MatchManager& m) { m.levels.push_back({}); },
+         "\"levels\" entry 2 is not set"},
+        {"no lost screen", [](MatchManager& m) { m.lostScreen.reset(); },
+         "\"lostScreen\" is not set"},
+        {"no rest", [](MatchManager& m) { m.restSeconds = 0; }, "\"restSeconds\" must be above 0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        MatchManager& m = makeLevel(2);
+        c.edit(m);
+        std::vector<std::string> problems;
+        engine->registry().find("MatchManager")->check(&m, problems);
+        if (*c.problem == 0) {
+            EXPECT_TRUE(problems.empty()) << problems.front();
+        } else {
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+        }
+        if (m.levels.empty()) {
+            steps(2); // nothing to show: logged, no crash
+            EXPECT_EQ(m.blocksLeft, 0);
+        }
     }
 }
 
