@@ -30,6 +30,7 @@ inline constexpr CodeMessage kCodeMessages[] = {
     {"Repeat Pattern", "", "", "minigames/grid/lock/Lock"},
     {"Phone Unlocked", "", "", "minigames/grid/lock/Lock"},
     {"You Win", "", "", "chat/DialogueParser"},
+    {"It is a Match !", "match", "", "minigames/physics/match/MatchManager"},
 };
 
 struct InterfaceTextReport {

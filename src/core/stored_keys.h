@@ -41,6 +41,7 @@ inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view popcornLevel = "PopcornLevel";
+inline constexpr std::string_view matchLevel = "MatchLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -79,6 +80,8 @@ inline constexpr std::array kStoredKeys{
               "0: vibration off; missing, any other number or another type reads as on"},
     StoredKey{keys::popcornLevel, SettingType::Int, "minigames/physics/popcorn",
               "the popcorn variant; negative reads as 0, past the last but one as 0"},
+    StoredKey{keys::matchLevel, SettingType::Int, "minigames/physics/match",
+              "the love-ball variant; negative reads as 0, past the last a random one"},
 };
 
 namespace rules {

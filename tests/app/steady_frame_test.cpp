@@ -3,6 +3,7 @@
 // to count the calls made while a frame runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -103,21 +104,25 @@ std::size_t allocationsInFrames(Engine& engine, int frames) {
     return gAllocations;
 }
 
-// One level of each kind (list positions of today's list: the lock, the clean level, a
-// chat, the board, the basket, the popcorn), from a fresh store, left alone until it
-// settles.
-class SteadyFrame : public ::testing::TestWithParam<int> {};
+// One level of each kind, named as the level list names it, from a fresh store, left alone
+// until it settles.
+class SteadyFrame : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SteadyFrame, ASettledLevelRunsAFrameWithoutAllocating) {
+    const auto levels = authoredLevelList();
+    const auto at = std::find(levels.begin(), levels.end(), "Levels/" + GetParam());
+    ASSERT_NE(at, levels.end()) << GetParam() << " is not in the level list";
     GameSession game;
-    game.settings().setInt("currentLevel", GetParam());
+    game.settings().setInt("currentLevel", int(at - levels.begin()));
     game.start();
     game.step(600); // ten seconds: panels in, tweens done, bodies asleep
     EXPECT_EQ(allocationsInFrames(game.engine(), 1), 0u);
     EXPECT_EQ(allocationsInFrames(game.engine(), 30), 0u) << "nor do the frames after it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame, ::testing::Values(0, 1, 2, 3, 6, 35));
+INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame,
+                         ::testing::Values("Lock1", "Clean", "Chat", "Board1", "Basket", "Popcorn",
+                                           "Match1"));
 
 } // namespace
 } // namespace pp::test

@@ -11,13 +11,15 @@
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/match/match_player.h"
 #include "players/popcorn/popcorn_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), popcornPlayer(),
+        lockPlayer(),   cleanPlayer(),   chatPlayer(),  boardPlayer(),
+        basketPlayer(), popcornPlayer(), matchPlayer(),
     };
 }
 

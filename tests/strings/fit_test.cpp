@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "core/stored_keys.h"
 #include "minigames/grid/lock/lock.h"
+#include "minigames/physics/match/match_manager.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -156,6 +157,8 @@ std::vector<Shown> codeTexts(Scene& scene) {
             add(c->InfoText.get(), {id, "", "", {}}, "Lock");
     for (auto* c : scene.findComponents<DialogueParser>(true))
         add(c->winLooseText.get(), {"You Win", "", "", {}}, "DialogueParser");
+    for (auto* c : scene.findComponents<MatchManager>(true))
+        add(c->MatchText.get(), {"It is a Match !", "match", "", {}}, "MatchManager");
     for (const char* id : {"The level list is empty: there is no level to play.",
                            "This level could not be loaded. Skip it to play on."})
         out.push_back(

@@ -113,6 +113,9 @@ TEST_P(LanguageScreens, EveryPanelAndKind) {
     EXPECT_TRUE(game->stepUntil([&] { return shown("/Levels/Basket/UI/WinScreen"); }, 300));
     game->step(120); // the followers gained have flown to the counter
     shot("win");
+    play(positionOf("Match1"));
+    EXPECT_EQ(textAt("/Levels/Match1/UI/Title") == "Bring the two balls together", english);
+    shot("level_match");
 
     // past the levels that call for the chat-master panel at a start
     game->settings().setInt("currentLevelText", 161);

@@ -3,6 +3,10 @@
 #include "minigames/physics/aim/trajectory_aim.h"
 #include "minigames/physics/basket/basket.h"
 #include "minigames/physics/basket/projectile.h"
+#include "minigames/physics/match/love_ball.h"
+#include "minigames/physics/match/match_manager.h"
+#include "minigames/physics/match/small_behaviours.h"
+#include "minigames/physics/match/tap_block.h"
 #include "minigames/physics/popcorn/delete_popcorn.h"
 #include "minigames/physics/popcorn/popcorn.h"
 #include "minigames/physics/popcorn/popcorn_spawn.h"
@@ -17,6 +21,12 @@ void registerPhysicsGameTypes(Registry& registry) {
     registry.add<Popcorn>();
     registry.add<PopcornSpawn>();
     registry.add<DeletePopcorn>();
+    registry.add<MatchManager>();
+    registry.add<LoveBall>();
+    registry.add<TapBlock>();
+    registry.add<EdgeColliders>();
+    registry.add<AddForceUp>();
+    registry.add<IsColliding>();
 }
 
 } // namespace pp

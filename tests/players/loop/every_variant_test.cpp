@@ -21,10 +21,13 @@ std::vector<std::string> kinds() {
 
 /// A sound each kind's play makes on the way to a win (its own, beside the shell's).
 std::string playSound(const std::string& kind) {
-    const std::map<std::string, std::string> sounds = {
-        {"Board", "merge"},     {"Lock", "lock_dot"},
-        {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
-        {"Basket", "throw"},    {"Popcorn", "popcorn_pop"}};
+    const std::map<std::string, std::string> sounds = {{"Board", "merge"},
+                                                       {"Lock", "lock_dot"},
+                                                       {"CleanMobile", "rub"},
+                                                       {"DialogueParser", "chat_in"},
+                                                       {"Basket", "throw"},
+                                                       {"Popcorn", "popcorn_pop"},
+                                                       {"MatchManager", "love_match"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
