@@ -3,6 +3,7 @@
 #include "minigames/repair/clean/clean_mobile.h"
 #include "minigames/repair/clean/cleaning_tools.h"
 #include "minigames/repair/clean/dirt.h"
+#include "minigames/repair/components/phone_component.h"
 #include "minigames/repair/cover/cover.h"
 #include "minigames/repair/repair/repair_mobile.h"
 #include "platform/scene/registry.h"
@@ -19,6 +20,8 @@ void registerRepairTypes(Registry& registry) {
     registry.add<sruba>();
     registry.add<RepairMobile>();
     registry.add<RepairButton>();
+    registry.add<PhoneComponent>();
+    registry.add<spot>();
 }
 
 } // namespace pp

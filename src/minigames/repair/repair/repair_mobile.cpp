@@ -6,6 +6,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "minigames/repair/components/phone_component.h"
 #include "minigames/repair/cover/cover.h"
 #include "platform/anim/state_animator.h"
 #include "platform/engine/engine.h"
@@ -50,6 +51,8 @@ void RepairMobile::describe(Describe<RepairMobile>& d) {
                 int faults = 0;
                 for (auto* b : r.Levels[i]->getComponentsInChildren<RepairButton>(true))
                     if (b->WrongPosition) ++faults;
+                for (auto* p : r.Levels[i]->getComponentsInChildren<PhoneComponent>(true))
+                    if (!p->broken) ++faults; // a new part to place
                 if (faults != want)
                     problems.push_back("\"Levels\" entry " + std::to_string(i) + " has " +
                                        std::to_string(faults) + " faults; it must have " +
