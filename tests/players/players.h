@@ -17,7 +17,8 @@ namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), repairPlayer(),
+        lockPlayer(),   cleanPlayer(),  chatPlayer(),       boardPlayer(),
+        basketPlayer(), repairPlayer(), componentsPlayer(),
     };
 }
 

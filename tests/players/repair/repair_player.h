@@ -1,6 +1,7 @@
-// The repair level's scripted player: it taps the three screws, swipes the lifted cover up
-// with one finger, then taps every part still out of place, as a person would, through
-// the console's `tap` and `finger` only. RepairGame is also the level's tests' fixture.
+// The repair levels' scripted player: it taps the three screws, swipes the lifted cover up
+// with one finger, taps every part still out of place, drags each broken part into the box
+// and each new part onto the spot of its number, as a person would, through the console's
+// `tap`, `finger` and `pointer` only. RepairGame is also the levels' tests' fixture.
 #pragma once
 
 #include <string>
@@ -21,6 +22,7 @@ public:
     GameSession& game;
     std::string level; // console path of the repair level
     std::string cover() const { return level + "/Phone/CoverRig/Cover"; }
+    std::string box() const { return level + "/Box"; }
 
     Json mobile() { return game.fields(level, "RepairMobile"); }
     Json coverFields() { return game.fields(cover(), "kryt"); }
@@ -84,11 +86,45 @@ public:
             }
         wait(0.7f); // the slides
     }
+    /// Press on `from`'s object, a few moves to `to`'s screen point, release there.
+    void drag(const std::string& from, const std::string& to, int moves = 4, float dt = kDt) {
+        const auto [x0, y0] = game.screenPoint(from);
+        const auto [x1, y1] = game.screenPoint(to);
+        pointer("down", x0, y0, dt);
+        for (int i = 1; i <= moves; ++i) {
+            const float f = float(i) / float(moves);
+            pointer("move", x0 + (x1 - x0) * f, y0 + (y1 - y0) * f, dt);
+        }
+        pointer("up", x1, y1, dt);
+    }
+    void pointer(const std::string& phase, float x, float y, float dt = kDt) {
+        game.run("pointer " + phase + " " + std::to_string(x) + " " + std::to_string(y));
+        game.step(1, dt);
+    }
+    /// The shown variant's spot of number `n`, or "".
+    std::string spotOf(int n) {
+        for (const std::string& s : holding("spot", shownVariant()))
+            if (game.fields(s, "spot")["Object"] == n) return s;
+        return "";
+    }
+    /// Drags every broken part of the shown variant into the box, then every new part onto
+    /// its spot.
+    void swapParts() {
+        const auto parts = holding("PhoneComponent", shownVariant());
+        for (bool broken : {true, false})
+            for (const std::string& p : parts) {
+                const Json f = game.fields(p, "PhoneComponent");
+                if (f["broken"].get<bool>() != broken || !f["moveable"].get<bool>()) continue;
+                drag(p, broken ? box() : spotOf(f["Object"].get<int>()));
+                game.step(2, kDt);
+            }
+    }
     bool play() {
         tapScrews();
         swipeCover(0, 300);
         wait(0.6f); // the cover flies off
         tapMisplaced();
+        swapParts();
         return mobile()["won"].get<bool>();
     }
 };
@@ -105,6 +141,13 @@ inline KindPlayer repairPlayer() {
     p.win = [](GameSession& game, const std::string& level) {
         return RepairGame(game, level).play();
     };
+    return p;
+}
+
+/// The components level: a repair level whose faults are parts to swap (same player).
+inline KindPlayer componentsPlayer() {
+    KindPlayer p = repairPlayer();
+    p.component = "PhoneComponent";
     return p;
 }
 

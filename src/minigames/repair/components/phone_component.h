@@ -46,10 +46,10 @@ public:
     Ref<GameObject> shadow;   // shown while lifted; optional
     float liftHeight = 0.2f;  // world units toward the camera while dragged
     // ---- runtime ----
-    Ref<Camera> camera; // the main camera, found at the press
-    Ref<Body3D> rb;     // the part's body, found at start
-    Vec3 startPos;      // where it was last pressed
-    Vec3 dragPose;      // startPos lifted
+    Ref<Camera> camera;  // the main camera, found at the press
+    Ref<Body3D> rb;      // the part's body, found at start
+    Vec3 startPos;       // where it was last pressed
+    Vec3 dragPose;       // startPos lifted
     Vec3 startIntersect; // where the pointer's ray met the table plane at the press
     bool held = false;   // a press of it is under way
     bool inKrabica = false;
@@ -72,9 +72,9 @@ private:
 
 class spot final : public Component {
 public:
-    int Object = 0;                        // authored: the spot's number
-    Ref<PhoneComponent> firstObject;       // authored: the broken part on it at the start
-    bool obsadene = false;                 // runtime: a broken part is on it
+    int Object = 0;                  // authored: the spot's number
+    Ref<PhoneComponent> firstObject; // authored: the broken part on it at the start
+    bool obsadene = false;           // runtime: a broken part is on it
 
     void triggerEntered3D(const TriggerContact& c) override;
     void triggerStayed3D(const TriggerContact& c) override;
