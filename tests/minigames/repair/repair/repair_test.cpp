@@ -60,6 +60,17 @@ TEST(RepairMobile, StoredKeyChoosesTheVariant) {
     }
 }
 
+TEST(RepairMobile, ARewardedSkipOfTheLastVariantStoresOneMoreWhichPlaysTheLast) {
+    RepairLevel r(2);
+    r.session.run("ad available on");
+    r.session.run("click /Canvas/SkipButton");
+    r.session.run("ad reward RV_SKIP_MiniGame");
+    r.session.step(3);
+    EXPECT_EQ(r.session.storedInt("RepairLevel"), 3);
+    RepairLevel next(3);
+    EXPECT_EQ(next.g.mobile()["currentLevel"], 2);
+}
+
 TEST(Cover, OpensOnlyOnceEveryScrewIsOut) {
     RepairLevel r;
     const auto screws = r.g.holding("sruba", r.g.cover());
