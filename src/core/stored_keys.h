@@ -42,6 +42,7 @@ inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view popcornLevel = "PopcornLevel";
 inline constexpr std::string_view matchLevel = "MatchLevel";
+inline constexpr std::string_view repairLevel = "RepairLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -82,6 +83,8 @@ inline constexpr std::array kStoredKeys{
               "the popcorn variant; negative reads as 0, past the last but one as 0"},
     StoredKey{keys::matchLevel, SettingType::Int, "minigames/physics/match",
               "the love-ball variant; negative reads as 0, past the last a random one"},
+    StoredKey{keys::repairLevel, SettingType::Int, "minigames/repair/repair",
+              "the repair variant; negative reads as 0, past the last as the last"},
 };
 
 namespace rules {

@@ -122,7 +122,7 @@ TEST_P(SteadyFrame, ASettledLevelRunsAFrameWithoutAllocating) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame,
                          ::testing::Values("Lock1", "Clean", "Chat", "Board1", "Basket", "Popcorn",
-                                           "Match1"));
+                                           "Match1", "Repair", "Components"));
 
 } // namespace
 } // namespace pp::test

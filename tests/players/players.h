@@ -13,13 +13,14 @@
 #include "players/lock/lock_player.h"
 #include "players/match/match_player.h"
 #include "players/popcorn/popcorn_player.h"
+#include "players/repair/repair_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(),   cleanPlayer(),   chatPlayer(),  boardPlayer(),
-        basketPlayer(), popcornPlayer(), matchPlayer(),
+        lockPlayer(),    cleanPlayer(), chatPlayer(),   boardPlayer(),      basketPlayer(),
+        popcornPlayer(), matchPlayer(), repairPlayer(), componentsPlayer(),
     };
 }
 

@@ -3,6 +3,9 @@
 #include "minigames/repair/clean/clean_mobile.h"
 #include "minigames/repair/clean/cleaning_tools.h"
 #include "minigames/repair/clean/dirt.h"
+#include "minigames/repair/components/phone_component.h"
+#include "minigames/repair/cover/cover.h"
+#include "minigames/repair/repair/repair_mobile.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -13,6 +16,12 @@ void registerRepairTypes(Registry& registry) {
     registry.add<DirtyPhone>();
     registry.add<DirtLayer>();
     registry.add<DirtSpot>();
+    registry.add<kryt>();
+    registry.add<sruba>();
+    registry.add<RepairMobile>();
+    registry.add<RepairButton>();
+    registry.add<PhoneComponent>();
+    registry.add<spot>();
 }
 
 } // namespace pp

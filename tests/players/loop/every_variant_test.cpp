@@ -27,7 +27,9 @@ std::string playSound(const std::string& kind) {
                                                        {"DialogueParser", "chat_in"},
                                                        {"Basket", "throw"},
                                                        {"Popcorn", "popcorn_pop"},
-                                                       {"MatchManager", "love_match"}};
+                                                       {"MatchManager", "love_match"},
+                                                       {"RepairMobile", "screw"},
+                                                       {"PhoneComponent", "part_fit"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
