@@ -40,6 +40,8 @@ inline constexpr std::string_view giftDay = "giftDay";
 inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
+inline constexpr std::string_view currentMaze = "currentMaze";
+inline constexpr std::string_view pinLevel = "PinLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -76,6 +78,10 @@ inline constexpr std::array kStoredKeys{
               "0: music off; missing, any other number or another type reads as on"},
     StoredKey{keys::vibrationOn, SettingType::Int, "core/SettingsSwitches",
               "0: vibration off; missing, any other number or another type reads as on"},
+    StoredKey{keys::currentMaze, SettingType::Int, "minigames/physics/line",
+              "the cable maze; negative reads as 0, past the end a random one (kept)"},
+    StoredKey{keys::pinLevel, SettingType::Int, "minigames/physics/pins",
+              "the pin puzzle; negative reads as 0, past the end a random one (kept)"},
 };
 
 namespace rules {

@@ -10,13 +10,14 @@
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
+#include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(),
+        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), linePlayer(),
     };
 }
 

@@ -3,6 +3,8 @@
 #include "minigames/physics/aim/trajectory_aim.h"
 #include "minigames/physics/basket/basket.h"
 #include "minigames/physics/basket/projectile.h"
+#include "minigames/physics/line/draw_line.h"
+#include "minigames/physics/line/line_touch.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -11,6 +13,9 @@ void registerPhysicsGameTypes(Registry& registry) {
     registry.add<TrajectoryAim>();
     registry.add<Projectile>();
     registry.add<Basket>();
+    registry.add<DrawLine>();
+    registry.add<allowMovement>();
+    registry.add<DetectCollision>();
 }
 
 } // namespace pp

@@ -25,7 +25,8 @@ std::string playSound(const std::string& kind) {
                                                        {"Lock", "lock_dot"},
                                                        {"CleanMobile", "rub"},
                                                        {"DialogueParser", "chat_in"},
-                                                       {"Basket", "throw"}};
+                                                       {"Basket", "throw"},
+                                                       {"DrawLine", "line_draw"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
