@@ -12,12 +12,14 @@
 #include "players/kind_player.h"
 #include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
+#include "players/pins/pins_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), linePlayer(),
+        lockPlayer(),   cleanPlayer(), chatPlayer(), boardPlayer(),
+        basketPlayer(), linePlayer(),  pinsPlayer(),
     };
 }
 
