@@ -167,13 +167,11 @@ bool DrawLine::touched(const GameObject& other) {
     Engine& e = engine();
     if (other.tag() == "Wall") {
         e.services().haptics->failure();
-        once = true;
         lost();
         return true;
     }
     if (other.tag() == "Plug") {
         e.services().haptics->success();
-        once = true;
         win();
         return true;
     }
@@ -181,6 +179,8 @@ bool DrawLine::touched(const GameObject& other) {
 }
 
 void DrawLine::win() {
+    if (once) return; // one outcome, however the ending is reached
+    once = true;
     Engine& e = engine();
     currentLevel += 1;
     e.settings().setInt(kLevelKey, currentLevel);
@@ -210,6 +210,8 @@ Sequence DrawLine::winScreenOn() {
 }
 
 void DrawLine::lost() {
+    if (once) return;
+    once = true;
     notifyLevelFailed(engine());
     if (lostScreen) lostScreen->setActive(true);
     startFollowerChange(*this, rules::kFollowersForLoss);

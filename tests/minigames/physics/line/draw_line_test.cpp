@@ -186,6 +186,8 @@ TEST_F(DrawLineTest, TheFirstJudgedTouchDecidesAndNothingLaterChangesTheOutcome)
     moveTo(kStart + Vec2{0.3f, 2});
     moveTo(kStart + Vec2{-0.3f, 2});
     EXPECT_EQ(line.fingerPositions.size(), recorded);
+    line.win(); // the entries too: the outcome stays
+    line.lost();
     EXPECT_EQ(line.winScreen->activeSelf(), won);
     EXPECT_EQ(line.lostScreen->activeSelf(), !won);
     EXPECT_EQ(engine->settings().getInt("currentMaze"), won ? 1 : 0);
