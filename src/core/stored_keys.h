@@ -43,6 +43,8 @@ inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view popcornLevel = "PopcornLevel";
 inline constexpr std::string_view matchLevel = "MatchLevel";
 inline constexpr std::string_view repairLevel = "RepairLevel";
+inline constexpr std::string_view currentMaze = "currentMaze";
+inline constexpr std::string_view pinLevel = "PinLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -85,6 +87,10 @@ inline constexpr std::array kStoredKeys{
               "the love-ball variant; negative reads as 0, past the last a random one"},
     StoredKey{keys::repairLevel, SettingType::Int, "minigames/repair/repair",
               "the repair variant; negative reads as 0, past the last as the last"},
+    StoredKey{keys::currentMaze, SettingType::Int, "minigames/physics/line",
+              "the cable maze; negative reads as 0, past the end a random one (kept)"},
+    StoredKey{keys::pinLevel, SettingType::Int, "minigames/physics/pins",
+              "the pin puzzle; negative reads as 0, past the end a random one (kept)"},
 };
 
 namespace rules {

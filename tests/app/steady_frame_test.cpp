@@ -122,7 +122,7 @@ TEST_P(SteadyFrame, ASettledLevelRunsAFrameWithoutAllocating) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame,
                          ::testing::Values("Lock1", "Clean", "Chat", "Board1", "Basket", "Popcorn",
-                                           "Match1", "Repair", "Components"));
+                                           "Match1", "Repair", "Components", "Line1", "Pins1"));
 
 } // namespace
 } // namespace pp::test

@@ -10,8 +10,10 @@
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
+#include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
 #include "players/match/match_player.h"
+#include "players/pins/pins_player.h"
 #include "players/popcorn/popcorn_player.h"
 #include "players/repair/repair_player.h"
 
@@ -19,8 +21,9 @@ namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(),    cleanPlayer(), chatPlayer(),   boardPlayer(),      basketPlayer(),
-        popcornPlayer(), matchPlayer(), repairPlayer(), componentsPlayer(),
+        lockPlayer(),       cleanPlayer(),   chatPlayer(),  boardPlayer(),
+        basketPlayer(),     popcornPlayer(), matchPlayer(), repairPlayer(),
+        componentsPlayer(), linePlayer(),    pinsPlayer(),
     };
 }
 
