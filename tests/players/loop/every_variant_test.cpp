@@ -20,19 +20,22 @@ std::vector<std::string> kinds() {
 }
 
 /// A sound each kind's play makes on the way to a win (its own, beside the shell's).
-std::string playSound(const std::string& kind){{"Board", "merge"},
-                                               {"Lock", "lock_dot"},
-                                               {"CleanMobile", "rub"},
-                                               {"DialogueParser", "chat_in"},
-                                               {"Basket", "throw"},
-                                               {"Popcorn", "popcorn_pop"},
-                                               {"MatchManager", "love_match"},
-                                               {"RepairMobile", "screw"},
-                                               {"PhoneComponent", "part_fit"},
-                                               {"DrawLine", "line_draw"},
-                                               {"PinManager", "pin_pull"}};
-auto it = sounds.find(kind);
-return it == sounds.end() ? "" : it->second;
+std::string playSound(const std::string& kind) {
+    const std::map<std::string, std::string> sounds = {
+        {"Board", "merge"},
+        {"Lock", "lock_dot"},
+        {"CleanMobile", "rub"},
+        {"DialogueParser", "chat_in"},
+        {"Basket", "throw"},
+        {"Popcorn", "popcorn_pop"},
+        {"MatchManager", "love_match"},
+        {"RepairMobile", "screw"},
+        {"PhoneComponent", "part_fit"},
+        {"DrawLine", "line_draw"},
+        {"PinManager", "pin_pull"},
+    };
+    auto it = sounds.find(kind);
+    return it == sounds.end() ? "" : it->second;
 }
 
 class EveryVariant : public testing::TestWithParam<std::string> {};
