@@ -22,7 +22,7 @@ namespace pp::test {
 
 struct KindPlayer {
     std::string component;    // the mini-game component that tells a level's kind ("Lock")
-    std::string levelKey;     // the stored key that chooses the variant ("currentLock")
+    std::string levelKey;     // the stored key that chooses the variant ("currentLock"); "" none
     bool lastRepeats = false; // a win of the last variant leaves the key on it
     int keyStride = 1;        // the key of variant v is v * keyStride (a block of problems)
     /// The variants as authored, by name, in the order of the level key, read through the

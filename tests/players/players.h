@@ -12,13 +12,14 @@
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/tictactoe/tictactoe_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
         lockPlayer(),  cleanPlayer(),  chatPlayer(),
-        boardPlayer(), basketPlayer(), calculatorPlayer(),
+        boardPlayer(), basketPlayer(), calculatorPlayer(), tictactoePlayer(),
     };
 }
 

@@ -21,10 +21,13 @@ std::vector<std::string> kinds() {
 
 /// A sound each kind's play makes on the way to a win (its own, beside the shell's).
 std::string playSound(const std::string& kind) {
-    const std::map<std::string, std::string> sounds = {
-        {"Board", "merge"},     {"Lock", "lock_dot"},
-        {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
-        {"Basket", "throw"},    {"Calculator", "calc_key"}};
+    const std::map<std::string, std::string> sounds = {{"Board", "merge"},
+                                                       {"Lock", "lock_dot"},
+                                                       {"CleanMobile", "rub"},
+                                                       {"DialogueParser", "chat_in"},
+                                                       {"Basket", "throw"},
+                                                       {"Calculator", "calc_key"},
+                                                       {"GameStateController", "tictactoe_mark"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
@@ -53,15 +56,16 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
                      ")");
         GameSession game;
         game.settings().setInt("currentLevel", position);
-        game.settings().setInt(player.levelKey, v * player.keyStride);
+        if (!player.levelKey.empty()) game.settings().setInt(player.levelKey, v * player.keyStride);
         game.settings().setInt("rated", 1); // the rating prompt has a test of its own
         game.start();
         game.step();
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
-        EXPECT_EQ(game.storedInt(player.levelKey),
-                  (last && player.lastRepeats ? v : v + 1) * player.keyStride);
+        if (!player.levelKey.empty())
+            EXPECT_EQ(game.storedInt(player.levelKey),
+                      (last && player.lastRepeats ? v : v + 1) * player.keyStride);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
