@@ -41,6 +41,8 @@ inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view currentMathLevel = "currentMathLevel";
+inline constexpr std::string_view snakeLevel = "SnakeLevel";
+inline constexpr std::string_view snakeTutorial = "SnakeTutorial";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -80,6 +82,11 @@ inline constexpr std::array kStoredKeys{
     StoredKey{keys::currentMathLevel, SettingType::Int, "minigames/phone/calculator",
               "index of the calculator's next problem; negative reads as 0, past the end a "
               "random one"},
+    StoredKey{keys::snakeLevel, SettingType::Int, "minigames/phone/snake",
+              "the snake's length to reach; read into the authored range (0, missing or "
+              "negative as its minimum)"},
+    StoredKey{keys::snakeTutorial, SettingType::Int, "minigames/phone/snake",
+              "1 once the first food is eaten: the hints stay hidden"},
 };
 
 namespace rules {

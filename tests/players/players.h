@@ -12,14 +12,15 @@
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/snake/snake_player.h"
 #include "players/tictactoe/tictactoe_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(),  cleanPlayer(),  chatPlayer(),
-        boardPlayer(), basketPlayer(), calculatorPlayer(), tictactoePlayer(),
+        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(),
+        calculatorPlayer(), tictactoePlayer(), snakePlayer(),
     };
 }
 

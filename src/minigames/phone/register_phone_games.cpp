@@ -1,6 +1,7 @@
 #include "minigames/phone/register_phone_games.h"
 
 #include "minigames/phone/calculator/calculator.h"
+#include "minigames/phone/snake/snake.h"
 #include "minigames/phone/tictactoe/tictactoe.h"
 #include "platform/scene/registry.h"
 
@@ -10,6 +11,10 @@ void registerPhoneGameTypes(Registry& registry) {
     registry.add<Calculator>();
     registry.add<GameStateController>();
     registry.add<TileController>();
+    registry.add<SnakeGame>();
+    registry.add<ButtonDirection>();
+    registry.add<Food>();
+    registry.add<Snake>();
 }
 
 } // namespace pp

@@ -27,7 +27,8 @@ std::string playSound(const std::string& kind) {
                                                        {"DialogueParser", "chat_in"},
                                                        {"Basket", "throw"},
                                                        {"Calculator", "calc_key"},
-                                                       {"GameStateController", "tictactoe_mark"}};
+                                                       {"GameStateController", "tictactoe_mark"},
+                                                       {"SnakeGame", "snake_eat"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
@@ -56,7 +57,8 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
                      ")");
         GameSession game;
         game.settings().setInt("currentLevel", position);
-        if (!player.levelKey.empty()) game.settings().setInt(player.levelKey, v * player.keyStride);
+        if (!player.levelKey.empty())
+            game.settings().setInt(player.levelKey, player.keyBase + v * player.keyStride);
         game.settings().setInt("rated", 1); // the rating prompt has a test of its own
         game.start();
         game.step();
@@ -65,7 +67,8 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
         const bool last = v + 1 == int(variants.size());
         if (!player.levelKey.empty())
             EXPECT_EQ(game.storedInt(player.levelKey),
-                      (last && player.lastRepeats ? v : v + 1) * player.keyStride);
+                      player.keyBase +
+                          (last && player.lastRepeats ? v : v + 1) * player.keyStride);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
