@@ -167,7 +167,10 @@ void SnakeGame::frame() {
         once = true;
         _gameOver = true;
         startSequence(Win());
+        return;
     }
+    // an idle window would otherwise wait up to its longest sleep between two steps
+    if (!(SnakeDirection == Vec3i{})) e.wakeIn(std::max(0.f, StepPeriod - _currentPeriod));
 }
 
 void SnakeGame::UpdateSnakeDirection() {
