@@ -153,6 +153,17 @@ TEST_F(TicTacToeRules, ARestartClearsTheDecidedGameAndCancelsThePhonesPendingMov
     EXPECT_EQ(failures(), 1);
 }
 
+TEST_F(TicTacToeRules, ARestartDuringThePhonesOpeningPauseStartsItsPauseAfresh) {
+    boot("O");
+    frames(10); // 0.17 s of the phone's 0.25 s
+    game->RestartGame();
+    frames(6); // the cancelled move would have fallen due here
+    EXPECT_EQ(game->moveCount, 0) << "the old game's move is gone";
+    frames(12);
+    EXPECT_EQ(game->moveCount, 1) << "one move, the new game's";
+    EXPECT_EQ(game->playerTurn, "X");
+}
+
 TEST_F(TicTacToeRules, ThePhoneOpensWhenItPlaysFirst) {
     boot("O");
     EXPECT_EQ(game->playerTurn, "O");
