@@ -45,6 +45,9 @@ inline constexpr std::string_view matchLevel = "MatchLevel";
 inline constexpr std::string_view repairLevel = "RepairLevel";
 inline constexpr std::string_view currentMaze = "currentMaze";
 inline constexpr std::string_view pinLevel = "PinLevel";
+inline constexpr std::string_view currentMathLevel = "currentMathLevel";
+inline constexpr std::string_view snakeLevel = "SnakeLevel";
+inline constexpr std::string_view snakeTutorial = "SnakeTutorial";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -91,6 +94,14 @@ inline constexpr std::array kStoredKeys{
               "the cable maze; negative reads as 0, past the end a random one (kept)"},
     StoredKey{keys::pinLevel, SettingType::Int, "minigames/physics/pins",
               "the pin puzzle; negative reads as 0, past the end a random one (kept)"},
+    StoredKey{keys::currentMathLevel, SettingType::Int, "minigames/phone/calculator",
+              "index of the calculator's next problem; negative reads as 0, past the end a "
+              "random one"},
+    StoredKey{keys::snakeLevel, SettingType::Int, "minigames/phone/snake",
+              "the snake's length to reach; read into the authored range (0, missing or "
+              "negative as its minimum)"},
+    StoredKey{keys::snakeTutorial, SettingType::Int, "minigames/phone/snake",
+              "1 once the first food is eaten: the hints stay hidden"},
 };
 
 namespace rules {

@@ -22,8 +22,10 @@ namespace pp::test {
 
 struct KindPlayer {
     std::string component;    // the mini-game component that tells a level's kind ("Lock")
-    std::string levelKey;     // the stored key that chooses the variant ("currentLock")
+    std::string levelKey;     // the stored key that chooses the variant ("currentLock"); "" none
     bool lastRepeats = false; // a win of the last variant leaves the key on it
+    int keyStride = 1;        // the key of variant v is keyBase + v * keyStride (a block of
+    int keyBase = 0;          // problems; a requirement that starts at 4)
     /// The variants as authored, by name, in the order of the level key, read through the
     /// console from the level object at `level` (shown or not).
     std::function<std::vector<std::string>(GameSession&, const std::string& level)> variants;

@@ -7,6 +7,7 @@
 
 #include "players/basket/basket_player.h"
 #include "players/board/board_player.h"
+#include "players/calculator/calculator_player.h"
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
@@ -16,14 +17,16 @@
 #include "players/pins/pins_player.h"
 #include "players/popcorn/popcorn_player.h"
 #include "players/repair/repair_player.h"
+#include "players/snake/snake_player.h"
+#include "players/tictactoe/tictactoe_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(),       cleanPlayer(),   chatPlayer(),  boardPlayer(),
-        basketPlayer(),     popcornPlayer(), matchPlayer(), repairPlayer(),
-        componentsPlayer(), linePlayer(),    pinsPlayer(),
+        lockPlayer(),    cleanPlayer(),      chatPlayer(),      boardPlayer(),      basketPlayer(),
+        popcornPlayer(), matchPlayer(),      repairPlayer(),    componentsPlayer(), linePlayer(),
+        pinsPlayer(),    calculatorPlayer(), tictactoePlayer(), snakePlayer(),
     };
 }
 

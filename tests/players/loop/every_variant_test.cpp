@@ -33,6 +33,9 @@ std::string playSound(const std::string& kind) {
         {"PhoneComponent", "part_fit"},
         {"DrawLine", "line_draw"},
         {"PinManager", "pin_pull"},
+        {"Calculator", "calc_key"},
+        {"GameStateController", "tictactoe_mark"},
+        {"SnakeGame", "snake_eat"},
     };
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
@@ -62,14 +65,17 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
                      ")");
         GameSession game;
         game.settings().setInt("currentLevel", position);
-        game.settings().setInt(player.levelKey, v);
+        if (!player.levelKey.empty())
+            game.settings().setInt(player.levelKey, player.keyBase + v * player.keyStride);
         game.settings().setInt("rated", 1); // the rating prompt has a test of its own
         game.start();
         game.step();
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
-        EXPECT_EQ(game.storedInt(player.levelKey), last && player.lastRepeats ? v : v + 1);
+        if (!player.levelKey.empty())
+            EXPECT_EQ(game.storedInt(player.levelKey),
+                      player.keyBase + (last && player.lastRepeats ? v : v + 1) * player.keyStride);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
