@@ -12,12 +12,14 @@
 #include "players/clock/clock_player.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/placement/placement_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), clockPlayer(),
+        lockPlayer(),   cleanPlayer(), chatPlayer(),      boardPlayer(),
+        basketPlayer(), clockPlayer(), placementPlayer(),
     };
 }
 

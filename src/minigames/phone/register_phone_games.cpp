@@ -2,6 +2,8 @@
 
 #include "minigames/phone/clock/clock.h"
 #include "minigames/phone/clock/clock_manager.h"
+#include "minigames/phone/placement/app_icon.h"
+#include "minigames/phone/placement/app_placer.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -9,6 +11,9 @@ namespace pp {
 void registerPhoneGameTypes(Registry& registry) {
     registry.add<ClockManager>();
     registry.add<AlarmClock>();
+    registry.add<AppPlacer>();
+    registry.add<App2>();
+    registry.add<ItemSlot2>();
 }
 
 } // namespace pp
