@@ -40,6 +40,7 @@ inline constexpr std::string_view giftDay = "giftDay";
 inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
+inline constexpr std::string_view quizStep = "QuizStep";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -76,6 +77,8 @@ inline constexpr std::array kStoredKeys{
               "0: music off; missing, any other number or another type reads as on"},
     StoredKey{keys::vibrationOn, SettingType::Int, "core/SettingsSwitches",
               "0: vibration off; missing, any other number or another type reads as on"},
+    StoredKey{keys::quizStep, SettingType::Int, "minigames/phone/logo_quiz",
+              "the next logo of the quiz; negative reads as 0, past the list as 0"},
 };
 
 namespace rules {

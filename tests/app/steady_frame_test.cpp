@@ -104,8 +104,9 @@ std::size_t allocationsInFrames(Engine& engine, int frames) {
 }
 
 // One level of each kind (list positions of today's list: the lock, the clean level, a
-// chat, the board, the basket, the clocks, the app placement), from a fresh store, left alone
-// until it settles (the ringing clock wobbles for ever: its frames allocate nothing either).
+// chat, the board, the basket, the clocks, the app placement, the logo quiz), from a fresh
+// store, left alone until it settles (the ringing clock wobbles for ever: its frames
+// allocate nothing either).
 class SteadyFrame : public ::testing::TestWithParam<int> {};
 
 TEST_P(SteadyFrame, ASettledLevelRunsAFrameWithoutAllocating) {
@@ -117,7 +118,7 @@ TEST_P(SteadyFrame, ASettledLevelRunsAFrameWithoutAllocating) {
     EXPECT_EQ(allocationsInFrames(game.engine(), 30), 0u) << "nor do the frames after it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame, ::testing::Values(0, 1, 2, 3, 6, 35, 39));
+INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame, ::testing::Values(0, 1, 2, 3, 6, 35, 39, 43));
 
 } // namespace
 } // namespace pp::test

@@ -12,6 +12,7 @@
 #include "players/clock/clock_player.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/logo_quiz/logo_quiz_player.h"
 #include "players/placement/placement_player.h"
 
 namespace pp::test {
@@ -19,7 +20,7 @@ namespace pp::test {
 inline std::vector<KindPlayer> kindPlayers() {
     return {
         lockPlayer(),   cleanPlayer(), chatPlayer(),      boardPlayer(),
-        basketPlayer(), clockPlayer(), placementPlayer(),
+        basketPlayer(), clockPlayer(), placementPlayer(), logoQuizPlayer(),
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "minigames/phone/clock/clock.h"
 #include "minigames/phone/clock/clock_manager.h"
+#include "minigames/phone/logo_quiz/logo_quiz.h"
 #include "minigames/phone/placement/app_icon.h"
 #include "minigames/phone/placement/app_placer.h"
 #include "platform/scene/registry.h"
@@ -14,6 +15,7 @@ void registerPhoneGameTypes(Registry& registry) {
     registry.add<AppPlacer>();
     registry.add<App2>();
     registry.add<ItemSlot2>();
+    registry.add<LogoQuiz>();
 }
 
 } // namespace pp
