@@ -12,6 +12,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/services/services.h"
+#include "platform/ui/ui_rect.h"
 
 namespace pp {
 
@@ -24,6 +25,7 @@ void ClockManager::describe(Describe<ClockManager>& d) {
         .authored("bottomMargin", &ClockManager::bottomMargin)
         .authored("topMargin", &ClockManager::topMargin)
         .authored("sideMargin", &ClockManager::sideMargin)
+        .authored("panelGap", &ClockManager::panelGap)
         .runtime("once", &ClockManager::once)
         .runtime("spawned", &ClockManager::spawned)
         .runtime("current", &ClockManager::current)
@@ -34,7 +36,7 @@ void ClockManager::describe(Describe<ClockManager>& d) {
             if (m.numberofClocks < 1)
                 problems.push_back("\"numberofClocks\" is " + std::to_string(m.numberofClocks) +
                                    "; at least one clock must be tapped");
-            if (m.bottomMargin < 0 || m.topMargin < 0 || m.sideMargin < 0)
+            if (m.bottomMargin < 0 || m.topMargin < 0 || m.sideMargin < 0 || m.panelGap < 0)
                 problems.push_back("the margins must not be negative");
         });
 }
@@ -69,7 +71,12 @@ void ClockManager::spawnClock() {
     const Vec2i screen = camera->view().screen;
     // A screen too small for the margins puts the clock on the middle of the open range.
     const float left = sideMargin, right = std::max(left, float(screen.x) - sideMargin);
-    const float low = bottomMargin, high = std::max(low, float(screen.y) - topMargin);
+    float top = float(screen.y) - topMargin;
+    // the task panel is drawn over the world: clocks stay below it
+    if (Panel && Panel->activeInHierarchy())
+        if (const auto* rect = Panel->getComponent<UiRect>())
+            top = std::min(top, rect->screenCorners()[0].y - panelGap);
+    const float low = bottomMargin, high = std::max(low, top);
     const Vec3 a = camera->screenToWorld({left, low});
     const Vec3 b = camera->screenToWorld({right, high});
     const float x = e.random().range(a.x, b.x);

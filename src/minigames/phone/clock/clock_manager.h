@@ -7,7 +7,9 @@
 //
 // Where a clock may appear: its centre lies at least `bottomMargin` screen pixels above
 // the bottom edge, `topMargin` below the top edge and `sideMargin` in from the left and
-// the right edges (the right one too, so that no clock hangs half off the screen).
+// the right edges (the right one too, so that no clock hangs half off the screen), and
+// `panelGap` below the shown task Panel: the interface is drawn over the world, so a clock
+// under the panel would be hidden.
 //
 // The clocks are made under the controller's object (so they leave with the level) at
 // world positions through the scene's main camera.
@@ -30,6 +32,7 @@ public:
     float bottomMargin = 500; // screen pixels between a clock's centre and the bottom edge
     float topMargin = 200;    // ... and the top edge
     float sideMargin = 100;   // ... and each side
+    float panelGap = 170;     // ... and the lower edge of the shown Panel (drawn over clocks)
     // ---- runtime ----
     bool once = false;       // the win has started
     int spawned = 0;         // clocks made in this load

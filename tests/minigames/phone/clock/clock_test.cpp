@@ -1,7 +1,9 @@
 // The alarm clocks' rules on a small scene: where clocks may pop up (clear of every edge,
 // the right one too), a single clock, a clock tapped twice in a row, a count authored
-// below one, and the validator's rules.
+// below one, and the validator's rules; on the shipped level, clocks stay clear of the panel.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "minigames/phone/clock/clock.h"
 #include "minigames/phone/clock/clock_manager.h"
@@ -10,6 +12,7 @@
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "support/game_engine.h"
+#include "support/game_session.h"
 #include "support/temp_dir.h"
 
 namespace pp::test {
@@ -123,6 +126,29 @@ TEST_F(ClockRules, TheValidatorNamesTheFieldsThatCannotWork) {
     EXPECT_NE(all.find("\"clock\" is not set"), std::string::npos) << all;
     EXPECT_NE(all.find("\"numberofClocks\" is 0"), std::string::npos) << all;
     EXPECT_NE(all.find("margins must not be negative"), std::string::npos) << all;
+}
+
+TEST(ClockLevel, NoClockPopsUpUnderTheTaskPanelOnShortOrTallPhones) {
+    for (const Vec2i screen : {Vec2i{1080, 1920}, Vec2i{1080, 2340}}) {
+        SCOPED_TRACE(std::to_string(screen.y));
+        EngineOptions o;
+        o.screen = screen;
+        GameSession game(o);
+        const auto list = authoredLevelList();
+        const auto at = std::find(list.begin(), list.end(), "Levels/Clock1");
+        ASSERT_NE(at, list.end());
+        game.settings().setInt("currentLevel", int(at - list.begin()));
+        game.start();
+        game.step(2);
+        const float panelBottom = game.run("screen /Levels/Clock1/UI/Panel")["min"][1];
+        for (int i = 0; i < 40; ++i) {
+            game.run("call /Levels/Clock1 ClockManager spawnClock");
+            const auto clock = game.fields("/Levels/Clock1", "ClockManager")["current"];
+            const std::string path = game.run("get " + clock.dump())["object"]["path"];
+            const auto face = game.run("screen " + path + "/Face");
+            EXPECT_LT(face["max"][1].get<float>(), panelBottom) << "clock " << i;
+        }
+    }
 }
 
 } // namespace
