@@ -48,6 +48,7 @@ inline constexpr std::string_view pinLevel = "PinLevel";
 inline constexpr std::string_view currentMathLevel = "currentMathLevel";
 inline constexpr std::string_view snakeLevel = "SnakeLevel";
 inline constexpr std::string_view snakeTutorial = "SnakeTutorial";
+inline constexpr std::string_view quizStep = "QuizStep";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -102,6 +103,8 @@ inline constexpr std::array kStoredKeys{
               "negative as its minimum)"},
     StoredKey{keys::snakeTutorial, SettingType::Int, "minigames/phone/snake",
               "1 once the first food is eaten: the hints stay hidden"},
+    StoredKey{keys::quizStep, SettingType::Int, "minigames/phone/logo_quiz",
+              "the next logo of the quiz; negative reads as 0, past the list as 0"},
 };
 
 namespace rules {

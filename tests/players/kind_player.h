@@ -22,12 +22,15 @@ namespace pp::test {
 
 struct KindPlayer {
     std::string component;    // the mini-game component that tells a level's kind ("Lock")
-    std::string levelKey;     // the stored key that chooses the variant ("currentLock"); "" none
+    std::string levelKey;     // the stored key that chooses the variant ("currentLock");
+                              // "" for a kind whose variants are its entries in the level
+                              // list, each authoring its own values (no key chooses them)
     bool lastRepeats = false; // a win of the last variant leaves the key on it
     int keyStride = 1;        // the key of variant v is keyBase + v * keyStride (a block of
     int keyBase = 0;          // problems; a requirement that starts at 4)
     /// The variants as authored, by name, in the order of the level key, read through the
-    /// console from the level object at `level` (shown or not).
+    /// console from the level object at `level` (shown or not); without a level key, the
+    /// names of the list's entries of this kind, in list order.
     std::function<std::vector<std::string>(GameSession&, const std::string& level)> variants;
     /// Plays the variant the level at `level` shows now to a win; answers whether the
     /// level showed it won (the shell's counting and win screen are the caller's to check).
@@ -87,6 +90,14 @@ public:
                 return true;
         }
         return false;
+    }
+    /// Every list position whose level holds `component`, in list order.
+    std::vector<int> allHolding(const std::string& component) {
+        std::vector<int> out;
+        const auto all = paths();
+        for (std::size_t i = 0; i < all.size(); ++i)
+            if (holds(all[i], component)) out.push_back(int(i));
+        return out;
     }
     /// The first list position whose level holds `component`, or -1.
     int firstHolding(const std::string& component) {

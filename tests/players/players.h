@@ -10,11 +10,14 @@
 #include "players/calculator/calculator_player.h"
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
+#include "players/clock/clock_player.h"
 #include "players/kind_player.h"
 #include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
+#include "players/logo_quiz/logo_quiz_player.h"
 #include "players/match/match_player.h"
 #include "players/pins/pins_player.h"
+#include "players/placement/placement_player.h"
 #include "players/popcorn/popcorn_player.h"
 #include "players/repair/repair_player.h"
 #include "players/snake/snake_player.h"
@@ -24,9 +27,11 @@ namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(),    cleanPlayer(),      chatPlayer(),      boardPlayer(),      basketPlayer(),
-        popcornPlayer(), matchPlayer(),      repairPlayer(),    componentsPlayer(), linePlayer(),
-        pinsPlayer(),    calculatorPlayer(), tictactoePlayer(), snakePlayer(),
+        lockPlayer(),       cleanPlayer(),   chatPlayer(),  boardPlayer(),
+        basketPlayer(),     popcornPlayer(), matchPlayer(), repairPlayer(),
+        componentsPlayer(), linePlayer(),    pinsPlayer(),  calculatorPlayer(),
+        tictactoePlayer(),  snakePlayer(),   clockPlayer(), placementPlayer(),
+        logoQuizPlayer(),
     };
 }
 

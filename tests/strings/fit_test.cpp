@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "core/stored_keys.h"
 #include "minigames/grid/lock/lock.h"
+#include "minigames/phone/logo_quiz/logo_quiz.h"
 #include "minigames/physics/match/match_manager.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/scene/game_object.h"
@@ -159,6 +160,12 @@ std::vector<Shown> codeTexts(Scene& scene) {
         add(c->winLooseText.get(), {"You Win", "", "", {}}, "DialogueParser");
     for (auto* c : scene.findComponents<MatchManager>(true))
         add(c->MatchText.get(), {"It is a Match !", "match", "", {}}, "MatchManager");
+    for (auto* c : scene.findComponents<LogoQuiz>(true))
+        for (const auto& button : c->buttons)
+            if (button)
+                for (const auto& logo : c->AppIcons)
+                    add(button->getComponentInChildren<TextLabel>(true),
+                        {logo.name, "logo_quiz", "", {}}, "LogoQuiz");
     for (const char* id : {"The level list is empty: there is no level to play.",
                            "This level could not be loaded. Skip it to play on."})
         out.push_back(

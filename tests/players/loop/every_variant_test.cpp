@@ -1,7 +1,8 @@
 // Every authored variant of every kind in the players' list is won by its player, on the
 // first list position of its kind, in a fresh game: the level counts, the level key moves
 // on by the kind's rule, and the win brings the followers; the play, the win and the gain
-// are heard.
+// are heard. A kind without a level key has its variants in the level list: each of its
+// entries is played at its own position.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -36,6 +37,9 @@ std::string playSound(const std::string& kind) {
         {"Calculator", "calc_key"},
         {"GameStateController", "tictactoe_mark"},
         {"SnakeGame", "snake_eat"},
+        {"ClockManager", "clock_tick"},
+        {"AppPlacer", "app_place"},
+        {"LogoQuiz", "logo_answer"},
     };
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
@@ -47,33 +51,40 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
     KindPlayer player;
     for (auto& p : kindPlayers())
         if (p.component == GetParam()) player = p;
-    int position = -1;
-    std::string level;
+    const bool keyed = !player.levelKey.empty();
+    std::vector<int> positions; // one per variant: where it is played
+    std::vector<std::string> levels;
     std::vector<std::string> variants;
     {
         GameSession probe;
         probe.start();
         LevelList list(probe);
-        position = list.firstHolding(player.component);
-        ASSERT_GE(position, 0) << "no level of the list holds a " << player.component;
-        level = list.path(position);
-        variants = player.variants(probe, level);
+        positions = list.allHolding(player.component);
+        ASSERT_FALSE(positions.empty()) << "no level of the list holds a " << player.component;
+        for (int at : positions)
+            levels.push_back(list.path(at));
+        variants = player.variants(probe, levels[0]);
+        if (keyed) {
+            positions.assign(variants.size(), positions[0]);
+            levels.assign(variants.size(), levels[0]);
+        }
     }
-    ASSERT_FALSE(variants.empty()) << level << " authors no variant";
+    ASSERT_FALSE(variants.empty()) << levels[0] << " authors no variant";
+    ASSERT_EQ(variants.size(), positions.size()) << "the variants are not the list's entries";
     for (int v = 0; v < int(variants.size()); ++v) {
+        const std::string& level = levels[std::size_t(v)];
         SCOPED_TRACE(level + ", variant " + std::to_string(v) + " (" + variants[std::size_t(v)] +
                      ")");
         GameSession game;
-        game.settings().setInt("currentLevel", position);
-        if (!player.levelKey.empty())
-            game.settings().setInt(player.levelKey, player.keyBase + v * player.keyStride);
+        game.settings().setInt("currentLevel", positions[std::size_t(v)]);
+        if (keyed) game.settings().setInt(player.levelKey, player.keyBase + v * player.keyStride);
         game.settings().setInt("rated", 1); // the rating prompt has a test of its own
         game.start();
         game.step();
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
-        if (!player.levelKey.empty())
+        if (keyed)
             EXPECT_EQ(game.storedInt(player.levelKey),
                       player.keyBase + (last && player.lastRepeats ? v : v + 1) * player.keyStride);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)

@@ -144,10 +144,16 @@ inline KindPlayer tictactoePlayer() {
     KindPlayer p;
     p.component = "GameStateController";
     p.levelKey = ""; // no level key: the list's entries choose who opens
-    p.variants = [](GameSession& game, const std::string& level) {
-        const std::string first =
-            game.fields(level + "/UI", "GameStateController")["whoPlaysFirst"];
-        return std::vector<std::string>{"whoPlaysFirst " + first};
+    p.variants = [](GameSession& game, const std::string&) {
+        std::vector<std::string> out;
+        LevelList list(game);
+        for (int at : list.allHolding("GameStateController")) {
+            const std::string level = list.path(at);
+            const std::string first =
+                game.fields(level + "/UI", "GameStateController")["whoPlaysFirst"];
+            out.push_back(level.substr(level.rfind('/') + 1) + ", whoPlaysFirst " + first);
+        }
+        return out;
     };
     p.win = [](GameSession& game, const std::string& level) {
         const std::string card = playTicTacToe(game, level);
