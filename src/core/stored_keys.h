@@ -40,6 +40,8 @@ inline constexpr std::string_view giftDay = "giftDay";
 inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
+inline constexpr std::string_view breakMobileLevel = "BreakMobileLevel";
+inline constexpr std::string_view cutLevel = "CutLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -76,6 +78,11 @@ inline constexpr std::array kStoredKeys{
               "0: music off; missing, any other number or another type reads as on"},
     StoredKey{keys::vibrationOn, SettingType::Int, "core/SettingsSwitches",
               "0: vibration off; missing, any other number or another type reads as on"},
+    StoredKey{keys::breakMobileLevel, SettingType::Int, "minigames/repair/break",
+              "break wins counted, without bound; negative reads as 0, past the list a "
+              "random phone is shown"},
+    StoredKey{keys::cutLevel, SettingType::Int, "minigames/repair/cut",
+              "the phone to cut; outside the list reads as 0"},
 };
 
 namespace rules {

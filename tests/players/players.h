@@ -7,6 +7,7 @@
 
 #include "players/basket/basket_player.h"
 #include "players/board/board_player.h"
+#include "players/break/break_player.h"
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
@@ -16,7 +17,7 @@ namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(),
+        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), breakPlayer(),
     };
 }
 

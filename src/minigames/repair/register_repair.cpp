@@ -1,5 +1,7 @@
 #include "minigames/repair/register_repair.h"
 
+#include "minigames/repair/break/break_mobile.h"
+#include "minigames/repair/break/break_mobile_manager.h"
 #include "minigames/repair/clean/clean_mobile.h"
 #include "minigames/repair/clean/cleaning_tools.h"
 #include "minigames/repair/clean/dirt.h"
@@ -13,6 +15,8 @@ void registerRepairTypes(Registry& registry) {
     registry.add<DirtyPhone>();
     registry.add<DirtLayer>();
     registry.add<DirtSpot>();
+    registry.add<BreakMobileManager>();
+    registry.add<BreakMobile>();
 }
 
 } // namespace pp
