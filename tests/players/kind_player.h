@@ -24,6 +24,7 @@ struct KindPlayer {
     std::string component;    // the mini-game component that tells a level's kind ("Lock")
     std::string levelKey;     // the stored key that chooses the variant ("currentLock")
     bool lastRepeats = false; // a win of the last variant leaves the key on it
+    bool lastWraps = false;   // a win of the last variant stores 0
     /// The variants as authored, by name, in the order of the level key, read through the
     /// console from the level object at `level` (shown or not).
     std::function<std::vector<std::string>(GameSession&, const std::string& level)> variants;

@@ -10,6 +10,7 @@
 #include "players/break/break_player.h"
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
+#include "players/cut/cut_player.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
 
@@ -17,7 +18,8 @@ namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), breakPlayer(),
+        lockPlayer(),   cleanPlayer(), chatPlayer(), boardPlayer(),
+        basketPlayer(), breakPlayer(), cutPlayer(),
     };
 }
 

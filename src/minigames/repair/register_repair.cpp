@@ -5,6 +5,8 @@
 #include "minigames/repair/clean/clean_mobile.h"
 #include "minigames/repair/clean/cleaning_tools.h"
 #include "minigames/repair/clean/dirt.h"
+#include "minigames/repair/cut/cut_mobile.h"
+#include "minigames/repair/cut/knife.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
@@ -17,6 +19,9 @@ void registerRepairTypes(Registry& registry) {
     registry.add<DirtSpot>();
     registry.add<BreakMobileManager>();
     registry.add<BreakMobile>();
+    registry.add<CutMobileValues>();
+    registry.add<CutMobile>();
+    registry.add<Knife>();
 }
 
 } // namespace pp

@@ -24,7 +24,8 @@ std::string playSound(const std::string& kind) {
     const std::map<std::string, std::string> sounds = {
         {"Board", "merge"},     {"Lock", "lock_dot"},
         {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
-        {"Basket", "throw"},    {"BreakMobileManager", "crack"}};
+        {"Basket", "throw"},    {"BreakMobileManager", "crack"},
+        {"CutMobile", "cut"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
@@ -60,7 +61,9 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
-        EXPECT_EQ(game.storedInt(player.levelKey), last && player.lastRepeats ? v : v + 1);
+        EXPECT_EQ(game.storedInt(player.levelKey), last && player.lastRepeats ? v
+                                                   : last && player.lastWraps ? 0
+                                                                              : v + 1);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
