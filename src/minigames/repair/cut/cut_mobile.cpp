@@ -22,6 +22,7 @@ void CutMobile::describe(Describe<CutMobile>& d) {
         .authored("WinScreen", &CutMobile::WinScreen)
         .runtime("currentLevel", &CutMobile::currentLevel)
         .runtime("won", &CutMobile::won)
+        .runtime("winShown", &CutMobile::winShown)
         .entry("Win", &CutMobile::Win)
         .entry("Interstitial4", &CutMobile::Interstitial4)
         .check([](const CutMobile& c, std::vector<std::string>& problems) {
@@ -79,6 +80,9 @@ void CutMobile::Win() {
 }
 
 void CutMobile::Interstitial4() {
+    // one win screen and one follower gain per load, however often it is called
+    if (winShown) return;
+    winShown = true;
     startSequence(interstitial4Sequence());
 }
 
@@ -89,6 +93,7 @@ Sequence CutMobile::interstitial4Sequence() {
 }
 
 void CutMobile::showWin() {
+    winShown = true;
     if (WinScreen) WinScreen->setActive(true);
     if (GameManager* manager = GameManager::live(engine())) manager->playConfetti();
     startFollowerChange(*this, rules::kFollowersForWin);

@@ -7,7 +7,8 @@
 // stored value outside the list (negative, or past the end after the content shrank) reads
 // as 0.
 //
-// One outcome per load: the first Win counts, later calls do nothing.
+// One outcome per load: the first Win counts, later calls do nothing; the win screen and
+// its follower gain come once, also when Interstitial4 is called again.
 #pragma once
 
 #include <vector>
@@ -38,8 +39,9 @@ public:
     Ref<GameObject> UI;                  // the overlay, shown at start
     Ref<GameObject> WinScreen;
     // ---- runtime ----
-    int currentLevel = 0; // the layout shown
-    bool won = false;     // Win has run in this load
+    int currentLevel = 0;  // the layout shown
+    bool won = false;      // Win has run in this load
+    bool winShown = false; // the win screen's sequence has begun (Win, or Interstitial4)
 
     void created() override;
     void started() override;

@@ -87,6 +87,7 @@ TEST(CutMobile, TheWinScreenComesAtOnceOrHalfASecondLaterWithInterstitialsFour) 
         EXPECT_EQ(level.winScreen(), remote != 4);
         level.wait(0.1f);
         EXPECT_TRUE(level.winScreen());
+        level.g().run("call " + level.level + " CutMobile Interstitial4"); // once more
         level.wait(4);
         EXPECT_EQ(level.g().storedInt("currentFollowers"), 10);
     }
