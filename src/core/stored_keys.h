@@ -49,6 +49,8 @@ inline constexpr std::string_view currentMathLevel = "currentMathLevel";
 inline constexpr std::string_view snakeLevel = "SnakeLevel";
 inline constexpr std::string_view snakeTutorial = "SnakeTutorial";
 inline constexpr std::string_view quizStep = "QuizStep";
+inline constexpr std::string_view breakMobileLevel = "BreakMobileLevel";
+inline constexpr std::string_view cutLevel = "CutLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -105,6 +107,11 @@ inline constexpr std::array kStoredKeys{
               "1 once the first food is eaten: the hints stay hidden"},
     StoredKey{keys::quizStep, SettingType::Int, "minigames/phone/logo_quiz",
               "the next logo of the quiz; negative reads as 0, past the list as 0"},
+    StoredKey{keys::breakMobileLevel, SettingType::Int, "minigames/repair/break",
+              "break wins counted, without bound; negative reads as 0, past the list a "
+              "random phone is shown"},
+    StoredKey{keys::cutLevel, SettingType::Int, "minigames/repair/cut",
+              "the phone to cut; outside the list reads as 0"},
 };
 
 namespace rules {

@@ -28,6 +28,7 @@ struct KindPlayer {
     bool lastRepeats = false; // a win of the last variant leaves the key on it
     int keyStride = 1;        // the key of variant v is keyBase + v * keyStride (a block of
     int keyBase = 0;          // problems; a requirement that starts at 4)
+    bool lastWraps = false;   // a win of the last variant stores 0
     /// The variants as authored, by name, in the order of the level key, read through the
     /// console from the level object at `level` (shown or not); without a level key, the
     /// names of the list's entries of this kind, in list order.

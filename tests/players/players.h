@@ -7,10 +7,12 @@
 
 #include "players/basket/basket_player.h"
 #include "players/board/board_player.h"
+#include "players/break/break_player.h"
 #include "players/calculator/calculator_player.h"
 #include "players/chat/chat_player.h"
 #include "players/clean/clean_game.h"
 #include "players/clock/clock_player.h"
+#include "players/cut/cut_player.h"
 #include "players/kind_player.h"
 #include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
@@ -31,7 +33,7 @@ inline std::vector<KindPlayer> kindPlayers() {
         basketPlayer(),     popcornPlayer(), matchPlayer(), repairPlayer(),
         componentsPlayer(), linePlayer(),    pinsPlayer(),  calculatorPlayer(),
         tictactoePlayer(),  snakePlayer(),   clockPlayer(), placementPlayer(),
-        logoQuizPlayer(),
+        logoQuizPlayer(),   breakPlayer(),   cutPlayer(),
     };
 }
 

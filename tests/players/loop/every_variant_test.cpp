@@ -40,6 +40,8 @@ std::string playSound(const std::string& kind) {
         {"ClockManager", "clock_tick"},
         {"AppPlacer", "app_place"},
         {"LogoQuiz", "logo_answer"},
+        {"BreakMobileManager", "crack"},
+        {"CutMobile", "cut"},
     };
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
@@ -84,9 +86,9 @@ TEST_P(EveryVariant, IsWonByItsPlayer) {
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_TRUE(player.win(game, level));
         const bool last = v + 1 == int(variants.size());
+        const int next = last && player.lastRepeats ? v : last && player.lastWraps ? 0 : v + 1;
         if (keyed)
-            EXPECT_EQ(game.storedInt(player.levelKey),
-                      player.keyBase + (last && player.lastRepeats ? v : v + 1) * player.keyStride);
+            EXPECT_EQ(game.storedInt(player.levelKey), player.keyBase + next * player.keyStride);
         game.step(30, 0.2f); // the win sequence and the follower count (6 s)
         EXPECT_EQ(game.storedInt("currentLevelText"), 1) << "the level counted";
         EXPECT_EQ(game.storedInt("currentFollowers"), 10);
