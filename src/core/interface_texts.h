@@ -30,6 +30,14 @@ inline constexpr CodeMessage kCodeMessages[] = {
     {"Repeat Pattern", "", "", "minigames/grid/lock/Lock"},
     {"Phone Unlocked", "", "", "minigames/grid/lock/Lock"},
     {"You Win", "", "", "chat/DialogueParser"},
+    {"Woman", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Man", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Brown", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Black", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Blonde", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"White", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Any", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Anywhere", "swipe", "", "minigames/phone/swipe/SwipeManager"},
 };
 
 struct InterfaceTextReport {

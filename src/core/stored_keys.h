@@ -40,6 +40,7 @@ inline constexpr std::string_view giftDay = "giftDay";
 inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
+inline constexpr std::string_view currentRequirements = "currentRequirements";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -76,6 +77,8 @@ inline constexpr std::array kStoredKeys{
               "0: music off; missing, any other number or another type reads as on"},
     StoredKey{keys::vibrationOn, SettingType::Int, "core/SettingsSwitches",
               "0: vibration off; missing, any other number or another type reads as on"},
+    StoredKey{keys::currentRequirements, SettingType::Int, "minigames/phone/swipe",
+              "the profile swipe's requirement set; negative or past the list reads as 0"},
 };
 
 namespace rules {

@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "core/stored_keys.h"
 #include "minigames/grid/lock/lock.h"
+#include "minigames/phone/swipe/swipe.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -154,6 +155,13 @@ std::vector<Shown> codeTexts(Scene& scene) {
     for (auto* c : scene.findComponents<Lock>(true))
         for (const char* id : {"Repeat Pattern", "Phone Unlocked"})
             add(c->InfoText.get(), {id, "", "", {}}, "Lock");
+    for (auto* c : scene.findComponents<SwipeManager>(true)) {
+        for (const char* id : {"Woman", "Man"})
+            add(c->Gender.get(), {id, "swipe", "", {}}, "SwipeManager");
+        for (const char* id : {"Brown", "Black", "Blonde", "White", "Any"})
+            add(c->Hair.get(), {id, "swipe", "", {}}, "SwipeManager");
+        add(c->City.get(), {"Anywhere", "swipe", "", {}}, "SwipeManager");
+    }
     for (auto* c : scene.findComponents<DialogueParser>(true))
         add(c->winLooseText.get(), {"You Win", "", "", {}}, "DialogueParser");
     for (const char* id : {"The level list is empty: there is no level to play.",

@@ -1,9 +1,12 @@
 #include "minigames/phone/register_phone_games.h"
 
+#include "minigames/phone/swipe/swipe.h"
 #include "platform/scene/registry.h"
 
 namespace pp {
 
-void registerPhoneGameTypes(Registry& /*registry*/) {}
+void registerPhoneGameTypes(Registry& registry) {
+    registerSwipe(registry);
+}
 
 } // namespace pp

@@ -21,11 +21,10 @@ std::vector<std::string> kinds() {
 
 /// A sound each kind's play makes on the way to a win (its own, beside the shell's).
 std::string playSound(const std::string& kind) {
-    const std::map<std::string, std::string> sounds = {{"Board", "merge"},
-                                                       {"Lock", "lock_dot"},
-                                                       {"CleanMobile", "rub"},
-                                                       {"DialogueParser", "chat_in"},
-                                                       {"Basket", "throw"}};
+    const std::map<std::string, std::string> sounds = {
+        {"Board", "merge"},     {"Lock", "lock_dot"},
+        {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
+        {"Basket", "throw"},    {"SwipeManager", "swipe_card"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
