@@ -41,6 +41,7 @@ inline constexpr std::string_view soundOn = "SoundOn";
 inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view currentRequirements = "currentRequirements";
+inline constexpr std::string_view mailLevel = "MailLevel";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -79,6 +80,8 @@ inline constexpr std::array kStoredKeys{
               "0: vibration off; missing, any other number or another type reads as on"},
     StoredKey{keys::currentRequirements, SettingType::Int, "minigames/phone/swipe",
               "the profile swipe's requirement set; negative or past the list reads as 0"},
+    StoredKey{keys::mailLevel, SettingType::Int, "minigames/phone/mail",
+              "the inbox size; negative reads as 0, past the list as the last entry"},
 };
 
 namespace rules {

@@ -11,13 +11,15 @@
 #include "players/clean/clean_game.h"
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
+#include "players/mail/mail_player.h"
 #include "players/swipe/swipe_player.h"
 
 namespace pp::test {
 
 inline std::vector<KindPlayer> kindPlayers() {
     return {
-        lockPlayer(), cleanPlayer(), chatPlayer(), boardPlayer(), basketPlayer(), swipePlayer(),
+        lockPlayer(),   cleanPlayer(), chatPlayer(), boardPlayer(),
+        basketPlayer(), swipePlayer(), mailPlayer(),
     };
 }
 

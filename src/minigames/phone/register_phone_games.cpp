@@ -1,5 +1,6 @@
 #include "minigames/phone/register_phone_games.h"
 
+#include "minigames/phone/mail/mail.h"
 #include "minigames/phone/swipe/swipe.h"
 #include "platform/scene/registry.h"
 
@@ -7,6 +8,7 @@ namespace pp {
 
 void registerPhoneGameTypes(Registry& registry) {
     registerSwipe(registry);
+    registerMail(registry);
 }
 
 } // namespace pp

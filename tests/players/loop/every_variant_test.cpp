@@ -24,7 +24,8 @@ std::string playSound(const std::string& kind) {
     const std::map<std::string, std::string> sounds = {
         {"Board", "merge"},     {"Lock", "lock_dot"},
         {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
-        {"Basket", "throw"},    {"SwipeManager", "swipe_card"}};
+        {"Basket", "throw"},    {"SwipeManager", "swipe_card"},
+                                                       {"MailManager", "inbox_sort"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
