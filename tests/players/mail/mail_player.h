@@ -19,17 +19,20 @@ struct ShownMail {
     bool work = false;
 };
 inline std::vector<ShownMail> inboxMails(GameSession& game, const std::string& level) {
-    std::vector<ShownMail> out;
+    std::vector<std::pair<float, ShownMail>> found; // screen y (up), the mail
     const auto ids = game.run("find type MailItem")["ids"];
     for (const auto& id : ids) {
         const auto o = game.run("get " + id.dump())["object"];
         const std::string path = o["path"];
         if (path.rfind(level + "/", 0) != 0 || !o["activeInHierarchy"].get<bool>()) continue;
-        out.push_back({id.dump(), game.fields(id.dump(), "MailItem")["work"].get<bool>()});
+        found.push_back({o["position"][1].get<float>(),
+                         {id.dump(), game.fields(id.dump(), "MailItem")["work"].get<bool>()}});
     }
-    std::sort(out.begin(), out.end(), [&](const ShownMail& a, const ShownMail& b) {
-        return game.screenPoint(a.path).second > game.screenPoint(b.path).second;
-    });
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<ShownMail> out;
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
     return out;
 }
 
