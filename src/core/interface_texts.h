@@ -38,6 +38,8 @@ inline constexpr CodeMessage kCodeMessages[] = {
     {"White", "swipe", "", "minigames/phone/swipe/SwipeManager"},
     {"Any", "swipe", "", "minigames/phone/swipe/SwipeManager"},
     {"Anywhere", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Put each app back in its place", "sorter", "", "minigames/phone/sorter/Sorter"},
+    {"Good Job!", "sorter", "", "minigames/phone/sorter/Sorter"},
 };
 
 struct InterfaceTextReport {

@@ -42,6 +42,8 @@ inline constexpr std::string_view musicOn = "MusicOn";
 inline constexpr std::string_view vibrationOn = "VibrationOn";
 inline constexpr std::string_view currentRequirements = "currentRequirements";
 inline constexpr std::string_view mailLevel = "MailLevel";
+inline constexpr std::string_view sorterLevel = "SorterLevel";
+inline constexpr std::string_view sTutorial = "sTutorial";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -82,6 +84,10 @@ inline constexpr std::array kStoredKeys{
               "the profile swipe's requirement set; negative or past the list reads as 0"},
     StoredKey{keys::mailLevel, SettingType::Int, "minigames/phone/mail",
               "the inbox size; negative reads as 0, past the list as the last entry"},
+    StoredKey{keys::sorterLevel, SettingType::Int, "minigames/phone/sorter",
+              "the home screen to restore; outside the list reads as 0"},
+    StoredKey{keys::sTutorial, SettingType::Int, "minigames/phone/sorter",
+              "the sorter's drag hint: 0 not shown yet, 1 shown, 2 dismissed"},
 };
 
 namespace rules {

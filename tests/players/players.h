@@ -12,6 +12,7 @@
 #include "players/kind_player.h"
 #include "players/lock/lock_player.h"
 #include "players/mail/mail_player.h"
+#include "players/sorter/sorter_player.h"
 #include "players/swipe/swipe_player.h"
 
 namespace pp::test {
@@ -19,7 +20,7 @@ namespace pp::test {
 inline std::vector<KindPlayer> kindPlayers() {
     return {
         lockPlayer(),   cleanPlayer(), chatPlayer(), boardPlayer(),
-        basketPlayer(), swipePlayer(), mailPlayer(),
+        basketPlayer(), swipePlayer(), mailPlayer(), sorterPlayer(),
     };
 }
 

@@ -25,6 +25,7 @@
 #include "core/language.h"
 #include "core/stored_keys.h"
 #include "minigames/grid/lock/lock.h"
+#include "minigames/phone/sorter/sorter.h"
 #include "minigames/phone/swipe/swipe.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/scene/game_object.h"
@@ -162,6 +163,9 @@ std::vector<Shown> codeTexts(Scene& scene) {
             add(c->Hair.get(), {id, "swipe", "", {}}, "SwipeManager");
         add(c->City.get(), {"Anywhere", "swipe", "", {}}, "SwipeManager");
     }
+    for (auto* c : scene.findComponents<Sorter>(true))
+        for (const char* id : {"Put each app back in its place", "Good Job!"})
+            add(c->TaskText.get(), {id, "sorter", "", {}}, "Sorter");
     for (auto* c : scene.findComponents<DialogueParser>(true))
         add(c->winLooseText.get(), {"You Win", "", "", {}}, "DialogueParser");
     for (const char* id : {"The level list is empty: there is no level to play.",

@@ -25,7 +25,8 @@ std::string playSound(const std::string& kind) {
         {"Board", "merge"},     {"Lock", "lock_dot"},
         {"CleanMobile", "rub"}, {"DialogueParser", "chat_in"},
         {"Basket", "throw"},    {"SwipeManager", "swipe_card"},
-                                                       {"MailManager", "inbox_sort"}};
+                                                       {"MailManager", "inbox_sort"},
+                                                       {"Sorter", "app_place"}};
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
 }
