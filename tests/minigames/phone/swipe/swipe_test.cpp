@@ -200,6 +200,38 @@ TEST(SwipeOdds, TheShippedSetsAreAllWithinReach) {
     EXPECT_GE(report.notes.size(), 10u) << "each set's chance is reported";
 }
 
+TEST(SwipeOdds, ASetBelowOneInFiveIsWarnedAboutAtItsPlace) {
+    TestEngine t;
+    for (const char* f : {"a", "b", "c", "d", "e", "f"})
+        t.content.write(std::string(f) + ".svg",
+                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4"/>)");
+    t.content.write("swipe/easy.json", R"({"Gender": "Woman", "Age": "25-35"})");
+    t.content.write("swipe/hard.json",
+                    R"({"Gender": "Man", "Hair": "Brown", "Age": "25-35", "City": "A"})");
+    t.content.write("levels/swipe/swipe.json", R"({"name": "S", "children": [
+      {"name": "Panel", "components": [{"type": "SwipeManager", "character": "S/Card",
+         "requirementsList": ["swipe/easy.json", "swipe/hard.json"]}]},
+      {"name": "Card", "components": [{"type": "RandomSample",
+         "hair": ["a.svg", "b.svg", "c.svg", "d.svg", "e.svg", "f.svg"],
+         "Cities": ["A", "B", "C", "D"]}]}]})");
+    EngineOptions o;
+    o.contentDir = t.content.path();
+    o.dataDir = t.data.path();
+    o.quietLog = true;
+    t.engine = std::make_unique<Engine>(o);
+    registerGameTypes(t.engine->registry());
+    const RequirementReport report = requirementReport(*t.engine);
+    std::vector<ContentError> errors;
+    ASSERT_TRUE(t.engine->content().parseObjectFile("levels/swipe/swipe.json", errors))
+        << (errors.empty() ? "" : errors[0].text());
+    ASSERT_EQ(report.notes.size(), 1u);
+    EXPECT_NE(report.notes[0].find("/requirementsList/0"), std::string::npos) << report.notes[0];
+    ASSERT_EQ(report.warnings.size(), 1u);
+    EXPECT_NE(report.warnings[0].find("levels/swipe/swipe.json"), std::string::npos);
+    EXPECT_NE(report.warnings[0].find("/requirementsList/1"), std::string::npos);
+    EXPECT_NE(report.warnings[0].find("below one in five"), std::string::npos);
+}
+
 // ---- the card step of LayoutSetUp ----
 
 struct CardStep : ::testing::Test {
