@@ -8,6 +8,7 @@
 #include "app/game_setup.h"
 #include "chat/dialogue_tools.h"
 #include "core/interface_texts.h"
+#include "minigames/phone/swipe/requirements.h"
 #include "platform/content/content.h"
 #include "platform/content/format.h"
 #include "platform/content/json_read.h"
@@ -109,6 +110,7 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     };
     print(validateDialogues(engine.content().dir()));
     print(validateInterfaceTexts(engine.content().dir(), *engine.services().strings));
+    print(requirementReport(engine)); // the profile swipe's odds
     printSpriteWarnings(engine.content(), out);
     if (errors)
         out << errors << " error(s)\n";

@@ -55,6 +55,16 @@ inline constexpr CodeMessage kCodeMessages[] = {
     {"Brollyo", "logo_quiz", "", "minigames/phone/logo_quiz/LogoQuiz"},
     {"Two Wheels", "logo_quiz", "", "minigames/phone/logo_quiz/LogoQuiz"},
     {"Owlarm", "logo_quiz", "", "minigames/phone/logo_quiz/LogoQuiz"},
+    {"Woman", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Man", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Brown", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Black", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Blonde", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"White", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Any", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Anywhere", "swipe", "", "minigames/phone/swipe/SwipeManager"},
+    {"Put each app back in its place", "sorter", "", "minigames/phone/sorter/Sorter"},
+    {"Good Job!", "sorter", "", "minigames/phone/sorter/Sorter"},
 };
 
 struct InterfaceTextReport {

@@ -51,6 +51,10 @@ inline constexpr std::string_view snakeTutorial = "SnakeTutorial";
 inline constexpr std::string_view quizStep = "QuizStep";
 inline constexpr std::string_view breakMobileLevel = "BreakMobileLevel";
 inline constexpr std::string_view cutLevel = "CutLevel";
+inline constexpr std::string_view currentRequirements = "currentRequirements";
+inline constexpr std::string_view mailLevel = "MailLevel";
+inline constexpr std::string_view sorterLevel = "SorterLevel";
+inline constexpr std::string_view sTutorial = "sTutorial";
 } // namespace keys
 
 inline constexpr std::array kStoredKeys{
@@ -112,6 +116,14 @@ inline constexpr std::array kStoredKeys{
               "random phone is shown"},
     StoredKey{keys::cutLevel, SettingType::Int, "minigames/repair/cut",
               "the phone to cut; outside the list reads as 0"},
+    StoredKey{keys::currentRequirements, SettingType::Int, "minigames/phone/swipe",
+              "the profile swipe's requirement set; negative or past the list reads as 0"},
+    StoredKey{keys::mailLevel, SettingType::Int, "minigames/phone/mail",
+              "the inbox size; negative reads as 0, past the list as the last entry"},
+    StoredKey{keys::sorterLevel, SettingType::Int, "minigames/phone/sorter",
+              "the home screen to restore; outside the list reads as 0"},
+    StoredKey{keys::sTutorial, SettingType::Int, "minigames/phone/sorter",
+              "the sorter's drag hint: 0 not shown yet, 1 shown, 2 dismissed"},
 };
 
 namespace rules {

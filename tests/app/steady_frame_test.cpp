@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, SteadyFrame,
                          ::testing::Values("Lock1", "Clean", "Chat", "Board1", "Basket", "Popcorn",
                                            "Match1", "Repair", "Components", "Line1", "Pins1",
                                            "Calc1", "TicTacToe1", "Snake1", "Clock1", "Placement1",
-                                           "Logo1", "Break1", "Cut1"));
+                                           "Logo1", "Break1", "Cut1", "Swipe1", "Mail1",
+                                           "Sorter1"));
 
 } // namespace
 } // namespace pp::test

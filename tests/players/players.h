@@ -17,12 +17,15 @@
 #include "players/line/line_player.h"
 #include "players/lock/lock_player.h"
 #include "players/logo_quiz/logo_quiz_player.h"
+#include "players/mail/mail_player.h"
 #include "players/match/match_player.h"
 #include "players/pins/pins_player.h"
 #include "players/placement/placement_player.h"
 #include "players/popcorn/popcorn_player.h"
 #include "players/repair/repair_player.h"
 #include "players/snake/snake_player.h"
+#include "players/sorter/sorter_player.h"
+#include "players/swipe/swipe_player.h"
 #include "players/tictactoe/tictactoe_player.h"
 
 namespace pp::test {
@@ -33,7 +36,8 @@ inline std::vector<KindPlayer> kindPlayers() {
         basketPlayer(),     popcornPlayer(), matchPlayer(), repairPlayer(),
         componentsPlayer(), linePlayer(),    pinsPlayer(),  calculatorPlayer(),
         tictactoePlayer(),  snakePlayer(),   clockPlayer(), placementPlayer(),
-        logoQuizPlayer(),   breakPlayer(),   cutPlayer(),
+        logoQuizPlayer(),   breakPlayer(),   cutPlayer(),   swipePlayer(),
+        mailPlayer(),       sorterPlayer(),
     };
 }
 

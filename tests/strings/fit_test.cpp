@@ -26,6 +26,8 @@
 #include "core/stored_keys.h"
 #include "minigames/grid/lock/lock.h"
 #include "minigames/phone/logo_quiz/logo_quiz.h"
+#include "minigames/phone/sorter/sorter.h"
+#include "minigames/phone/swipe/swipe.h"
 #include "minigames/physics/match/match_manager.h"
 #include "minigames/repair/clean/dirt.h"
 #include "platform/scene/game_object.h"
@@ -156,6 +158,16 @@ std::vector<Shown> codeTexts(Scene& scene) {
     for (auto* c : scene.findComponents<Lock>(true))
         for (const char* id : {"Repeat Pattern", "Phone Unlocked"})
             add(c->InfoText.get(), {id, "", "", {}}, "Lock");
+    for (auto* c : scene.findComponents<SwipeManager>(true)) {
+        for (const char* id : {"Woman", "Man"})
+            add(c->Gender.get(), {id, "swipe", "", {}}, "SwipeManager");
+        for (const char* id : {"Brown", "Black", "Blonde", "White", "Any"})
+            add(c->Hair.get(), {id, "swipe", "", {}}, "SwipeManager");
+        add(c->City.get(), {"Anywhere", "swipe", "", {}}, "SwipeManager");
+    }
+    for (auto* c : scene.findComponents<Sorter>(true))
+        for (const char* id : {"Put each app back in its place", "Good Job!"})
+            add(c->TaskText.get(), {id, "sorter", "", {}}, "Sorter");
     for (auto* c : scene.findComponents<DialogueParser>(true))
         add(c->winLooseText.get(), {"You Win", "", "", {}}, "DialogueParser");
     for (auto* c : scene.findComponents<MatchManager>(true))

@@ -42,6 +42,9 @@ std::string playSound(const std::string& kind) {
         {"LogoQuiz", "logo_answer"},
         {"BreakMobileManager", "crack"},
         {"CutMobile", "cut"},
+        {"SwipeManager", "swipe_card"},
+        {"MailManager", "inbox_sort"},
+        {"Sorter", "app_place"},
     };
     auto it = sounds.find(kind);
     return it == sounds.end() ? "" : it->second;
