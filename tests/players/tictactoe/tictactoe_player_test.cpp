@@ -3,6 +3,8 @@
 // phone's moves (with seed 4 the phone, opening, blocks every line the player can make).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "players/tictactoe/tictactoe_player.h"
 
 namespace pp::test {
@@ -11,32 +13,32 @@ namespace {
 TEST(TicTacToePlayer, WinsOrDrawsWhoeverOpensAndADrawGivesFewerFollowers) {
     struct Case {
         const char* entry;
-        int offset; // list position after the kind's first
         std::uint64_t seed;
         const char* card;
         int followers;
     } cases[] = {
-        {"TicTacToe1", 0, 1, "WinScreen", 10},
-        {"TicTacToe2", 1, 1, "WinScreen", 10},
-        {"TicTacToe2", 1, 4, "DrawScreen", 5},
+        {"TicTacToe1", 1, "WinScreen", 10},
+        {"TicTacToe2", 1, "WinScreen", 10},
+        {"TicTacToe2", 4, "DrawScreen", 5},
     };
-    int first = -1;
+    std::vector<std::string> paths;
     {
         GameSession probe;
         probe.start();
-        first = LevelList(probe).firstHolding("GameStateController");
+        paths = LevelList(probe).paths();
     }
-    ASSERT_GE(first, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.entry) + ", seed " + std::to_string(c.seed));
         EngineOptions options;
         options.seed = c.seed;
         GameSession game(options);
         game.settings().setInt("rated", 1);
-        game.settings().setInt("currentLevel", first + c.offset);
+        const std::string level = std::string("/Levels/") + c.entry;
+        const auto at = std::find(paths.begin(), paths.end(), level);
+        ASSERT_NE(at, paths.end()) << level << " is not in the level list";
+        game.settings().setInt("currentLevel", int(at - paths.begin()));
         game.start();
         game.step();
-        const std::string level = std::string("/Levels/") + c.entry;
         ASSERT_EQ(LevelList(game).active(), level);
         EXPECT_EQ(playTicTacToe(game, level), c.card);
         game.step(30, 0.2f);

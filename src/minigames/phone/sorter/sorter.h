@@ -7,7 +7,7 @@
 //
 // Units: screen pixels for the icons' flight (world positions of interface objects),
 // canvas units for drags (pointer pixels over the canvas scale).
-// Sound forms of the spec's faults: an icon is draggable once it has itself landed; the last
+// Rules worth knowing: an icon is draggable once it has itself landed; the last
 // tray spot is taken even when it is the one the icon should avoid; the skip button stays
 // hidden once the win has started; after the win, drags move nothing.
 #pragma once
