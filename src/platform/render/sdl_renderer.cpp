@@ -272,15 +272,24 @@ struct SdlRenderer::Impl {
         return true;
     }
 
-    /// An upright quad showing an upright part of its texture is a plain (scaled) copy,
-    /// which SDL's blitters do several times faster than triangles.
+    /// A quad lying upright on the screen is a plain (scaled) copy, which SDL's blitters do
+    /// several times faster than triangles: its image upright (flipped or not), or turned a
+    /// quarter (the image's bottom edge standing upright). The turned ones must not reach
+    /// SDL_RenderGeometry at all: SDL's software renderer reads two triangles that make an
+    /// upright rectangle as a copy with flips, and so drew a quarter-turned image mirrored
+    /// across its diagonal (a sprite at 270 degrees came out upside down and squashed).
     bool copyUpright(TextureId id, const Quad& q, Colour tint) {
         const auto& c = q.corners;
         constexpr float eps = 1e-3f;
-        if (std::fabs(c[0].y - c[1].y) > eps || std::fabs(c[2].y - c[3].y) > eps ||
-            std::fabs(c[0].x - c[3].x) > eps || std::fabs(c[1].x - c[2].x) > eps ||
-            !(c[1].x > c[0].x) || !(c[3].y > c[0].y))
-            return false;
+        // the image's bottom edge and left edge on the screen
+        const Vec2 across = c[1] - c[0], up = c[3] - c[0];
+        const Vec2 fourth = c[0] + across + up - c[2];
+        if (std::fabs(fourth.x) > eps || std::fabs(fourth.y) > eps) return false;
+        const bool upright =
+            std::fabs(across.y) <= eps && std::fabs(up.x) <= eps && across.x > 0 && up.y > 0;
+        const bool turned = std::fabs(across.x) <= eps && std::fabs(up.y) <= eps &&
+                            std::fabs(across.y) > eps && std::fabs(up.x) > eps;
+        if (!upright && !turned) return false;
         auto it = textures.find(id);
         if (it == textures.end()) return true; // nothing to draw
         Slot& slot = it->second;
@@ -291,25 +300,42 @@ struct SdlRenderer::Impl {
         src.w = int(std::lround(u1 * slot.size.x)) - src.x;
         src.h = int(std::lround(v1 * slot.size.y)) - src.y;
         if (src.w <= 0 || src.h <= 0) return true;
-        const SDL_FPoint tl = toSdl({c[0].x, c[3].y});
-        SDL_FRect dst{tl.x, tl.y, (c[1].x - c[0].x) * scale, (c[3].y - c[0].y) * scale};
+        bool flipX = q.uvMin.x > q.uvMax.x, flipY = q.uvMin.y > q.uvMax.y;
+        SDL_FRect dst;
+        double angle = 0;
+        if (upright) {
+            const SDL_FPoint tl = toSdl({c[0].x, c[3].y});
+            dst = {tl.x, tl.y, across.x * scale, up.y * scale};
+        } else {
+            // SDL flips the image in its own frame, then turns the flipped image clockwise
+            // on the output (y down); a counter-clockwise quarter on our y-up screen is 270
+            // there. Whichever way the edges run is flips before that one turn.
+            angle = 270;
+            flipX = flipX != (across.y < 0);
+            flipY = flipY != (up.x > 0);
+            const float w = std::fabs(across.y) * scale, h = std::fabs(up.x) * scale;
+            const SDL_FPoint mid = toSdl(c[0] + (across + up) * 0.5f);
+            dst = {mid.x - w / 2, mid.y - h / 2, w, h};
+        }
         SDL_Color k = sdlColour(tint);
         SDL_Texture* t = slot.texture.get();
         SDL_SetTextureColorMod(t, k.r, k.g, k.b);
         SDL_SetTextureAlphaMod(t, k.a);
         SDL_SetTextureBlendMode(t, slot.opaque && k.a == 255 ? SDL_BLENDMODE_NONE
                                                              : SDL_BLENDMODE_BLEND);
-        int flip = (q.uvMin.x > q.uvMax.x ? SDL_FLIP_HORIZONTAL : 0) |
-                   (q.uvMin.y > q.uvMax.y ? SDL_FLIP_VERTICAL : 0);
-        if (flip)
-            SDL_RenderCopyExF(renderer, t, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        const int flip = (flipX ? SDL_FLIP_HORIZONTAL : 0) | (flipY ? SDL_FLIP_VERTICAL : 0);
+        if (flip || angle != 0)
+            SDL_RenderCopyExF(renderer, t, &src, &dst, angle, nullptr, SDL_RendererFlip(flip));
         else
             SDL_RenderCopyF(renderer, t, &src, &dst);
         SDL_SetTextureColorMod(t, 255, 255, 255);
         SDL_SetTextureAlphaMod(t, 255);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         ++counters.drawCalls;
-        if (record) record->push_back({id, {c[0].x, c[0].y}, {c[2].x, c[2].y}});
+        if (record)
+            record->push_back({id,
+                               {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y)},
+                               {std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)}});
         return true;
     }
 

@@ -1,6 +1,6 @@
 // The render system on a live scene: what the world looks like through the camera (sorting,
-// placement, flips, lines, meshes and their materials), what a steady frame costs (no
-// rasterization), picking and screen bounds, and the rewarded-video overlay.
+// placement, flips, rotations, lines, meshes and their materials), what a steady frame
+// costs (no rasterization), picking and screen bounds, and the rewarded-video overlay.
 #include <gtest/gtest.h>
 
 #include "platform/render/shape_mesh.h"
@@ -21,6 +21,14 @@ protected:
         w.content.write("sprites/half.svg",
                         R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
                         R"(<rect width="32" height="64" fill="#00FF00"/></svg>)");
+        // four quadrants: red top-left, green top-right, blue bottom-left, white bottom-right
+        w.content.write("sprites/quadrants.svg",
+                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64">)"
+                        R"(<rect width="32" height="32" fill="#FF0000"/>)"
+                        R"(<rect x="32" width="32" height="32" fill="#00FF00"/>)"
+                        R"(<rect y="32" width="32" height="32" fill="#0000FF"/>)"
+                        R"(<rect x="32" y="32" width="32" height="32" fill="#FFFFFF"/>)"
+                        R"(</svg>)");
         w.content.write("materials/green.json", R"({"colour": "#00FF00"})");
         w.content.write("materials/red.json", R"({"colour": "#FF0000"})");
         w.start();
@@ -78,6 +86,60 @@ TEST_F(World, SpritesSitAtTheirWorldPlaceWithPivotFlipAndScale) {
     EXPECT_LT(at(img, {-0.5f, -0.5f}).g, 50);
     EXPECT_LT(at(img, {-1.1f, -0.5f}).g, 50);
     EXPECT_LT(at(img, {0.5f, 0.1f}).g, 50);
+}
+
+TEST_F(World, ARotatedSpriteTurnsCounterClockwiseAndStaysUnmirrored) {
+    // A quarter turn puts the sprite's quad upright on the screen with its texture turned;
+    // drawn as an upright copy it would come out mirrored or upside down. The sprite is
+    // wider than tall and placed where its turned corners land exactly on the same columns
+    // and rows, as they do in levels. Each quadrant is named by the colour found at the
+    // middle of the quarter of the drawn box it lands in.
+    enum Q { R, G, B, W };
+    struct Case {
+        const char* rotation;
+        Q topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {"0", R, G, B, W},
+        {"90", G, W, R, B},
+        {"180", W, B, G, R},
+        {"270", B, R, W, G},
+        {"-90", B, R, W, G},
+        {"[0, 0, 270]", B, R, W, G},
+        {"[0, 0, -270]", G, W, R, B},
+        {"450", G, W, R, B},
+    };
+    auto colourOf = [](Rgba p) {
+        if (p.r > 200 && p.g > 200 && p.b > 200) return "white";
+        if (p.r > 200 && p.g < 50 && p.b < 50) return "red";
+        if (p.g > 200 && p.r < 50 && p.b < 50) return "green";
+        if (p.b > 200 && p.r < 50 && p.g < 50) return "blue";
+        return "other";
+    };
+    const char* names[] = {"red", "green", "blue", "white"};
+    const Vec2 centre{1.5f, 2};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("rotation ") + c.rotation);
+        w.load(scene(std::string(R"({"name": "S", "position": [1.5, 2], "rotation": )") +
+                     c.rotation + R"(, "components": [{"type": "SpriteView",
+                     "sprite": "sprites/quadrants.svg", "size": [2, 1.2]}]})"));
+        const float turn = w.engine->scene().findByName("S")->rotationZ();
+        const bool quarter = std::fabs(std::remainder(turn, 180.f)) > 45;
+        const Vec2 q = quarter ? Vec2{0.3f, 0.5f} : Vec2{0.5f, 0.3f}; // a quarter of the box
+        ImageRGBA img = w.shot();
+        EXPECT_STREQ(colourOf(at(img, centre + Vec2{-q.x, q.y})), names[c.topLeft]) << "top-left";
+        EXPECT_STREQ(colourOf(at(img, centre + q)), names[c.topRight]) << "top-right";
+        EXPECT_STREQ(colourOf(at(img, centre - q)), names[c.bottomLeft]) << "bottom-left";
+        EXPECT_STREQ(colourOf(at(img, centre + Vec2{q.x, -q.y})), names[c.bottomRight])
+            << "bottom-right";
+    }
+    // off the quarter turns: 45 degrees puts red straight to the left, green straight up
+    w.load(scene(R"({"name": "S", "rotation": 45, "components": [{"type": "SpriteView",
+                 "sprite": "sprites/quadrants.svg", "size": [2, 2]}]})"));
+    ImageRGBA img = w.shot();
+    EXPECT_STREQ(colourOf(at(img, {-0.6f, 0})), "red");
+    EXPECT_STREQ(colourOf(at(img, {0, 0.6f})), "green");
+    EXPECT_STREQ(colourOf(at(img, {0, -0.6f})), "blue");
+    EXPECT_STREQ(colourOf(at(img, {0.6f, 0})), "white");
 }
 
 TEST_F(World, LinesAndMeshesDrawAndAMaterialSwapShowsNextFrame) {

@@ -1,7 +1,7 @@
 // The headless renderer: no SDL_Init and no display (the dummy video driver at most).
-// Orientation of screen pixels (y up) and textures (rows from the top), tint, clipping,
-// the sprite cache and its counters, unreadable files, PNG round trips, outputs of another
-// size or density than the logical screen.
+// Orientation of screen pixels (y up) and textures (rows from the top), quarter-turned
+// quads, tint, clipping, the sprite cache and its counters, unreadable files, PNG round
+// trips, outputs of another size or density than the logical screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -70,6 +70,69 @@ TEST_F(Headless, TexturesKeepTheirTopRowUpOnAYUpScreen) {
     expect(70, 25, {0, 0, 0, 255}); // untouched
     EXPECT_EQ(r->counters().drawCalls, 1u);
     EXPECT_EQ(r->counters().textureUploads, 1u);
+}
+
+TEST_F(Headless, AQuarterTurnedQuadShowsItsImageTurnedNotMirrored) {
+    // The quad lies upright on the screen while its image is turned: corner lists that SDL's
+    // software triangles take for a plain copy with flips. The image is 40 x 24 pixels
+    // before the turn; each quarter of the drawn box is named by the colour found there.
+    enum Q { R, G, B, W }; // the image's top-left, top-right, bottom-left, bottom-right
+    struct Case {
+        int degrees; // counter-clockwise on the screen
+        bool mirrored;
+        Q topLeft, topRight, bottomLeft, bottomRight;
+    } cases[] = {
+        {0, false, R, G, B, W},   {90, false, G, W, R, B},  {180, false, W, B, G, R},
+        {270, false, B, R, W, G}, {-90, false, B, R, W, G}, {90, true, R, B, G, W},
+        {270, true, W, G, B, R},
+    };
+    const Rgba colours[] = {
+        {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    TextureId t = r->createTexture(quadrants());
+    ASSERT_NE(t, 0u);
+    const Vec2 centre{50, 25};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.degrees) + (c.mirrored ? " mirrored" : ""));
+        // exact quarter turns of the image's corners about the centre
+        auto turn = [&](Vec2 v) {
+            switch (((c.degrees % 360) + 360) % 360) {
+            case 90:
+                return Vec2{-v.y, v.x};
+            case 180:
+                return Vec2{-v.x, -v.y};
+            case 270:
+                return Vec2{v.y, -v.x};
+            default:
+                return v;
+            }
+        };
+        Quad q;
+        q.corners = {centre + turn({-20, -12}), centre + turn({20, -12}), centre + turn({20, 12}),
+                     centre + turn({-20, 12})};
+        if (c.mirrored) std::swap(q.uvMin.x, q.uvMax.x);
+        const auto before = r->counters().drawCalls;
+        r->beginFrame({0, 0, 0, 1});
+        r->drawQuad(t, q, {1, 1, 1, 1});
+        r->endFrame();
+        EXPECT_EQ(r->counters().drawCalls, before + 1);
+        ImageRGBA f = r->readFrame();
+        const Vec2 half = c.degrees % 180 == 0 ? Vec2{10, 6} : Vec2{6, 10};
+        auto expect = [&](Vec2 at, Q want, const char* where) {
+            Rgba p = pixelAt(f, int(at.x), int(at.y));
+            Rgba w = colours[want];
+            EXPECT_TRUE(std::abs(p.r - w.r) < 8 && std::abs(p.g - w.g) < 8 &&
+                        std::abs(p.b - w.b) < 8)
+                << where << ": " << p.r << "," << p.g << "," << p.b;
+        };
+        expect(centre + Vec2{-half.x, half.y}, c.topLeft, "top-left");
+        expect(centre + half, c.topRight, "top-right");
+        expect(centre - half, c.bottomLeft, "bottom-left");
+        expect(centre + Vec2{half.x, -half.y}, c.bottomRight, "bottom-right");
+        // nothing drawn outside the turned box
+        const Vec2 box = half * 2;
+        EXPECT_EQ(pixelAt(f, int(centre.x - box.x - 2), int(centre.y)).r, 0);
+        EXPECT_EQ(pixelAt(f, int(centre.x + box.x + 1), int(centre.y)).b, 0);
+    }
 }
 
 TEST_F(Headless, TintBlendsAndClipLimitsDrawing) {

@@ -24,6 +24,9 @@ namespace pp {
 namespace {
 constexpr std::string_view kLevelKey = keys::currentMaze;
 constexpr float kMinStep = 0.1f; // world units a move must exceed to be recorded
+// World units of cable behind its end that set the plug head's heading: a fingertip's
+// last recorded step alone may be a sideways wobble.
+constexpr float kAimStretch = 0.3f;
 } // namespace
 
 void DrawLine::describe(Describe<DrawLine>& d) {
@@ -114,14 +117,26 @@ void DrawLine::frame() {
         }
     }
     if (in.pointerReleased()) {
-        if (plug && !fingerPositions.empty()) {
-            const Vec2 end = fingerPositions.back();
-            plug->setPosition({end, 0});
-            plug->setActive(true);
-        }
+        placePlug();
         active = false;
         canDraw = false;
     }
+}
+
+void DrawLine::placePlug() {
+    if (!plug || fingerPositions.empty()) return;
+    const Vec2 end = fingerPositions.back();
+    plug->setPosition({end, 0});
+    // the farthest point back within the stretch, or the first beyond it; a cable still
+    // of no length keeps the heading the head has
+    Vec2 from = end;
+    for (std::size_t i = fingerPositions.size() - 1; i-- > 0;) {
+        from = fingerPositions[i];
+        if ((end - from).length() >= kAimStretch) break;
+    }
+    const Vec2 d = end - from;
+    if (d.length() > 0) plug->setRotationZ(std::atan2(d.y, d.x) * kRadToDeg - 90);
+    plug->setActive(true);
 }
 
 float DrawLine::pointRadius() const {

@@ -11,6 +11,10 @@
 // older copies are deactivated, so bodies never pile up over a long stroke); what the
 // older ones could touch was already swept.
 //
+// The plug head comes back at the cable's end when the finger lifts, turned to point the
+// way the cable last ran (along its last 0.3 world units), as a plug drawn along by its
+// cable would.
+//
 // Variant rule: a stored key past the list plays a random maze (the key is not changed),
 // a negative one plays maze 0. A win stores the played index + 1.
 //
@@ -49,10 +53,10 @@ public:
     Ref<GameObject> winScreen;
     Ref<GameObject> lostScreen;
     std::vector<Ref<GameObject>> Levels; // the mazes, all inactive in the file
-    Ref<GameObject> plug;                // the plug head: hidden while drawing
-    Ref<GameObject> hand;                // the hint, hidden by the first stroke
-    Ref<GameObject> UI;                  // the level's interface group, shown at start
-    SoundRef drawSound{"line_draw"};     // each stroke's start
+    Ref<GameObject> plug;            // the plug head (its sprite pointing up): hidden while drawing
+    Ref<GameObject> hand;            // the hint, hidden by the first stroke
+    Ref<GameObject> UI;              // the level's interface group, shown at start
+    SoundRef drawSound{"line_draw"}; // each stroke's start
     // ---- runtime ----
     std::vector<Vec2> fingerPositions; // the recorded path, in order
     int currentLevel = 0;              // the played maze
@@ -82,6 +86,7 @@ public:
 private:
     Sequence winScreenOn();
     float pointRadius() const;
+    void placePlug();
 };
 
 } // namespace pp

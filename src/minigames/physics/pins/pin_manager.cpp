@@ -4,6 +4,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "minigames/physics/pins/emoji.h"
 #include "platform/engine/engine.h"
 #include "platform/random/random.h"
 #include "platform/scene/game_object.h"
@@ -22,6 +23,8 @@ void PinManager::describe(Describe<PinManager>& d) {
         .authored("winScreen", &PinManager::winScreen)
         .authored("looseScreen", &PinManager::looseScreen)
         .authored("Levels", &PinManager::Levels)
+        .authored("swipeHint", &PinManager::swipeHint)
+        .authored("sleepyHint", &PinManager::sleepyHint)
         .runtime("currentLevel", &PinManager::currentLevel)
         .runtime("once", &PinManager::once)
         .entry("win", &PinManager::win)
@@ -48,10 +51,18 @@ void PinManager::started() {
         stored = 0;
     }
     currentLevel = stored < count ? stored : e.random().range(0, count);
-    if (currentLevel < count && Levels[std::size_t(currentLevel)])
-        Levels[std::size_t(currentLevel)]->setActive(true);
+    GameObject* puzzle = currentLevel < count ? Levels[std::size_t(currentLevel)].get() : nullptr;
+    if (puzzle)
+        puzzle->setActive(true);
     else
         e.log().line("PinManager \"" + object().path() + "\": no puzzle to play");
+    // read before any contact: a sleepy ball touching a ready one wakes in the first step
+    bool sleepy = false;
+    if (puzzle)
+        for (const emoji* ball : puzzle->getComponentsInChildren<emoji>())
+            sleepy = sleepy || !ball->ready;
+    if (swipeHint) swipeHint->setActive(!sleepy);
+    if (sleepyHint) sleepyHint->setActive(sleepy);
 }
 
 void PinManager::win() {

@@ -3,6 +3,10 @@
 // win() once every emoji ball is in, lost() as soon as a ball that is not ready enters.
 // `once` lets the first ending through and ignores the other.
 //
+// Hints: the played puzzle chooses its line of advice. Where a ball starts sleepy the
+// player must wake it before it falls in (`sleepyHint`); where every ball starts ready
+// there is nothing to wake, and the player is told how to pull a pin (`swipeHint`).
+//
 // Variant rule: a stored key past the list plays a random puzzle (the key is not changed),
 // a negative one plays puzzle 0. A win stores the played index + 1.
 #pragma once
@@ -23,6 +27,8 @@ public:
     Ref<GameObject> winScreen;
     Ref<GameObject> looseScreen;
     std::vector<Ref<GameObject>> Levels; // the puzzles, all inactive in the file
+    Ref<GameObject> swipeHint;           // shown where every ball starts ready; else hidden
+    Ref<GameObject> sleepyHint;          // shown where some ball starts sleepy; else hidden
     // ---- runtime ----
     int currentLevel = 0; // the played puzzle
     bool once = false;    // an ending has started

@@ -1,6 +1,6 @@
 // The cable maze: which maze a stored key plays, what a stroke records, how touches of
 // walls and the socket decide the level (once), and the sweep that keeps a fast stroke
-// from passing through a wall.
+// from passing through a wall, and which way the plug head points.
 #include "minigames/physics/aim_fixture.h"
 #include "minigames/physics/line/draw_line.h"
 #include "minigames/physics/line/line_touch.h"
@@ -92,7 +92,9 @@ TEST_F(DrawLineTest, TheStoredKeyChoosesTheMazeAndAWinStoresThePlayedOnePlusOne)
         for (auto& m : line.Levels)
             activeMazes += m->activeSelf() ? 1 : 0;
         EXPECT_EQ(activeMazes, 1);
-        if (c.played >= 0) EXPECT_EQ(line.currentLevel, c.played);
+        if (c.played >= 0) {
+            EXPECT_EQ(line.currentLevel, c.played);
+        }
         ASSERT_TRUE(line.currentLevel >= 0 && line.currentLevel < 3);
         EXPECT_TRUE(line.Levels[std::size_t(line.currentLevel)]->activeSelf());
         EXPECT_EQ(engine->settings().getInt("currentMaze"), c.stored) << "reading keeps it";
@@ -129,6 +131,39 @@ TEST_F(DrawLineTest, AStrokeRecordsMovesOfMoreThanATenthOfAUnitOnlyAfterAPressOn
     EXPECT_FALSE(line.canDraw);
     EXPECT_TRUE(line.plug->activeSelf());
     expectNear(line.plug->position().xy(), kStart + Vec2{0, 0.3f}, 1e-3f);
+}
+
+TEST_F(DrawLineTest, ThePlugHeadComesBackPointingTheWayTheCableLastRan) {
+    // the head's sprite points up: 0 degrees up, 90 left, 180 down, 270 right
+    struct Case {
+        const char* name;
+        std::vector<Vec2> path; // from the start
+        float degrees;
+    } cases[] = {
+        {"up", {{0, 0.5f}, {0, 1}}, 0},
+        {"left", {{-0.5f, 0}, {-1, 0}}, 90},
+        {"down", {{0, -1}}, 180},
+        {"right", {{0.5f, 0}, {1, 0}}, 270},
+        {"up, then right", {{0, 1}, {1, 1}}, 270},
+        {"up, a small sideways wobble last", {{0, 1}, {0, 2}, {0.12f, 2.05f}}, 353.5f},
+    };
+    auto angleBetween = [](float a, float b) { return std::fabs(std::remainder(a - b, 360.f)); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        DrawLine& line = makeLevel();
+        pressHead(line);
+        for (Vec2 p : c.path)
+            moveTo(kStart + p);
+        lift(kStart + c.path.back());
+        ASSERT_TRUE(line.plug->activeSelf());
+        expectNear(line.plug->position().xy(), kStart + c.path.back(), 1e-3f);
+        EXPECT_LT(angleBetween(line.plug->rotationZ(), c.degrees), 1.f) << line.plug->rotationZ();
+        // a press and a lift with no move draws nothing and keeps the heading
+        pressHead(line);
+        lift(line.plug->position().xy());
+        EXPECT_LT(angleBetween(line.plug->rotationZ(), c.degrees), 1.f) << "after a tap";
+    }
 }
 
 TEST_F(DrawLineTest, AFastStrokeThroughAWallLosesWhereTheCableFirstTouchesIt) {

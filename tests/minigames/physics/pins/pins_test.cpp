@@ -103,7 +103,9 @@ TEST_F(PinsTest, TheStoredKeyChoosesThePuzzleAndAWinStoresThePlayedOnePlusOne) {
         for (auto& p : m.Levels)
             shown += p->activeSelf() ? 1 : 0;
         EXPECT_EQ(shown, 1);
-        if (c.played >= 0) EXPECT_EQ(m.currentLevel, c.played);
+        if (c.played >= 0) {
+            EXPECT_EQ(m.currentLevel, c.played);
+        }
         ASSERT_TRUE(m.Levels[std::size_t(m.currentLevel)]->activeSelf());
         EXPECT_EQ(engine->settings().getInt("PinLevel"), c.stored);
         const int played = m.currentLevel;
@@ -113,6 +115,28 @@ TEST_F(PinsTest, TheStoredKeyChoosesThePuzzleAndAWinStoresThePlayedOnePlusOne) {
         steps(80);
         EXPECT_TRUE(m.winScreen->activeSelf());
         EXPECT_FALSE(m.looseScreen->activeSelf());
+    }
+}
+
+TEST_F(PinsTest, ThePuzzleShowsTheSleepyHintOnlyWhereABallStartsSleepy) {
+    // puzzle 0: every ball ready; puzzle 1: a sleepy ball (nested) touching a ready one,
+    // so it wakes in the first step, yet the puzzle still asks for waking
+    for (int played : {0, 1}) {
+        SCOPED_TRACE(played);
+        SetUp();
+        engine->settings().setInt("PinLevel", played);
+        PinManager& m = makeManager(2);
+        makeEmojiBall({3, 3}, true).setParent(m.Levels[0].get());
+        GameObject& group = scene().createObject("Group", m.Levels[1].get());
+        makeEmojiBall({0, 0}, true).setParent(m.Levels[1].get());
+        GameObject& sleepy = makeEmojiBall({0.5f, 0}, false);
+        sleepy.setParent(&group);
+        for (auto* h : {&m.swipeHint, &m.sleepyHint})
+            *h = &scene().createObject("Hint", &m.object());
+        steps(10);
+        EXPECT_EQ(sleepy.getComponent<emoji>()->ready, played == 1) << "woken by its neighbour";
+        EXPECT_EQ(m.swipeHint->activeSelf(), played == 0);
+        EXPECT_EQ(m.sleepyHint->activeSelf(), played == 1);
     }
 }
 
