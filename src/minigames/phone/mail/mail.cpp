@@ -130,9 +130,7 @@ Sequence MailManager::winSequence() {
         e.settings().setInt(keys::mailLevel, currentLevel);
     }
     co_await outcomeSequence(e, {.firstWait = 0.5f, .extraWait = true, .closing = [this] {
-                                     if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-                                     if (winScreen) winScreen->setActive(true);
-                                     startFollowerChange(*this, rules::kFollowersForWin);
+                                     closeWon(*this, winScreen.get());
                                  }});
 }
 

@@ -193,9 +193,7 @@ void Sorter::Win() {
 }
 
 void Sorter::showWin() {
-    if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-    if (winScreen) winScreen->setActive(true);
-    startFollowerChange(*this, rules::kFollowersForWin);
+    closeWon(*this, winScreen.get());
 }
 
 Sequence Sorter::winScreenOn() {
