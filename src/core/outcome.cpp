@@ -5,6 +5,7 @@
 #include "core/interstitial.h"
 #include "core/stored_keys.h"
 #include "platform/engine/engine.h"
+#include "platform/scene/game_object.h"
 #include "platform/services/services.h"
 #include "platform/settings/settings.h"
 
@@ -43,6 +44,12 @@ void startFollowerChange(Component& owner, int amount) {
         return;
     }
     owner.startSequence(followers->addFollowers(amount));
+}
+
+void closeWon(Component& owner, GameObject* winScreen) {
+    if (auto* gm = GameManager::live(owner.engine())) gm->playConfetti();
+    if (winScreen) winScreen->setActive(true);
+    startFollowerChange(owner, rules::kFollowersForWin);
 }
 
 } // namespace pp

@@ -20,6 +20,7 @@ namespace pp {
 
 class Component;
 class Engine;
+class GameObject;
 
 struct OutcomeSteps {
     std::function<void()> prelude; // done at once; default none
@@ -41,5 +42,9 @@ void notifyLevelFailed(Engine& engine);
 /// Starts Followers::addFollowers(amount) as a sequence of `owner` (so the change dies with
 /// the mini-game's object or a reload). Logged and skipped when the scene has no Followers.
 void startFollowerChange(Component& owner, int amount);
+
+/// The common win closing: confetti from the live GameManager, `winScreen` shown (when
+/// given), then the follower gain for a win as a sequence of `owner`.
+void closeWon(Component& owner, GameObject* winScreen);
 
 } // namespace pp

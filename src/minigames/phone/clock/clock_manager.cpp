@@ -105,11 +105,7 @@ void ClockManager::win() {
 Sequence ClockManager::winScreenOn() {
     OutcomeSteps steps;
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     co_await outcomeSequence(engine(), std::move(steps));
 }
 

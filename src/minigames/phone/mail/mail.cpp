@@ -5,6 +5,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "platform/engine/engine.h"
 #include "platform/random/random.h"
 #include "platform/scene/game_object.h"
@@ -74,9 +75,8 @@ void MailManager::makeRow(const Ref<GameObject>& row) {
 void MailManager::started() {
     Engine& e = engine();
     const int count = int(Levels.size());
-    currentLevel = e.settings().getInt(keys::mailLevel);
-    if (currentLevel < 0) currentLevel = 0;
-    if (currentLevel >= count) currentLevel = std::max(0, count - 1); // the key stops at the last
+    currentLevel =
+        variantIndex(e.settings().getInt(keys::mailLevel), count, PastEnd::Last, e.random());
     if (count == 0 || other.size() < 4) {
         e.log().line("MailManager \"" + object().path() + "\": no inbox to build");
         return;
@@ -130,9 +130,7 @@ Sequence MailManager::winSequence() {
         e.settings().setInt(keys::mailLevel, currentLevel);
     }
     co_await outcomeSequence(e, {.firstWait = 0.5f, .extraWait = true, .closing = [this] {
-                                     if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-                                     if (winScreen) winScreen->setActive(true);
-                                     startFollowerChange(*this, rules::kFollowersForWin);
+                                     closeWon(*this, winScreen.get());
                                  }});
 }
 

@@ -6,6 +6,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "platform/engine/engine.h"
 #include "platform/random/random.h"
 #include "platform/scene/game_object.h"
@@ -83,8 +84,8 @@ void Sorter::describe(Describe<Sorter>& d) {
 void Sorter::started() {
     Engine& e = engine();
     const int count = int(Levels.size());
-    currentLevel = e.settings().getInt(keys::sorterLevel);
-    if (currentLevel < 0 || currentLevel >= count) currentLevel = 0;
+    currentLevel =
+        variantIndex(e.settings().getInt(keys::sorterLevel), count, PastEnd::First, e.random());
     if (count == 0 || !Levels[std::size_t(currentLevel)]) {
         e.log().line("Sorter \"" + object().path() + "\": no home screen to play");
         return;
@@ -193,9 +194,7 @@ void Sorter::Win() {
 }
 
 void Sorter::showWin() {
-    if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-    if (winScreen) winScreen->setActive(true);
-    startFollowerChange(*this, rules::kFollowersForWin);
+    closeWon(*this, winScreen.get());
 }
 
 Sequence Sorter::winScreenOn() {

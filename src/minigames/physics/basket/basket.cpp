@@ -4,6 +4,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "platform/anim/particle_emitter.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -14,7 +15,9 @@ namespace pp {
 
 namespace {
 constexpr std::string_view kLevelKey = keys::basketLevel;
-}
+constexpr VariantPick kPick{
+    .owner = "Basket", .key = kLevelKey, .pastEnd = PastEnd::LastPlaysFirst};
+} // namespace
 
 void Basket::describe(Describe<Basket>& d) {
     d.type("Basket")
@@ -43,18 +46,8 @@ void Basket::started() {
     Engine& e = engine();
     registerSkipKey(e, std::string(kLevelKey));
     if (BasketUI) BasketUI->setActive(true);
-    const int count = int(Levels.size());
-    int stored = e.settings().getInt(kLevelKey);
-    if (stored < 0) {
-        e.log().line("Basket: stored \"" + std::string(kLevelKey) + "\" is " +
-                     std::to_string(stored) + "; playing variant 0");
-        stored = 0;
-    }
-    currentLevel = stored < count - 1 ? stored : 0;
-    if (currentLevel < count && Levels[std::size_t(currentLevel)])
-        Levels[std::size_t(currentLevel)]->setActive(true);
-    else
-        e.log().line("Basket \"" + object().path() + "\": no variant to play");
+    currentLevel = pickVariant(e, kPick, int(Levels.size()));
+    showVariant(e, kPick, object().path(), Levels, currentLevel);
     if (GameObject* net = e.scene().findByTag("Net")) PS = net->getComponent<ParticleEmitter>();
     BallNumber = int(e.scene().findAllByTag("Projectile").size());
 }
@@ -81,11 +74,7 @@ Sequence Basket::winC() {
     OutcomeSteps steps;
     steps.firstWait = 0.5f;
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     co_await outcomeSequence(engine(), std::move(steps));
 }
 

@@ -7,6 +7,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/physics2d/physics_world2d.h"
@@ -23,6 +24,8 @@ namespace pp {
 
 namespace {
 constexpr std::string_view kLevelKey = keys::currentMaze;
+constexpr VariantPick kPick{
+    .owner = "DrawLine", .key = kLevelKey, .noun = "maze", .pastEnd = PastEnd::Random};
 constexpr float kMinStep = 0.1f; // world units a move must exceed to be recorded
 // World units of cable behind its end that set the plug head's heading: a fingertip's
 // last recorded step alone may be a sideways wobble.
@@ -76,18 +79,8 @@ void DrawLine::started() {
     registerSkipKey(e, std::string(kLevelKey));
     if (UI) UI->setActive(true);
     e.processValue<DrawLineValues>().instance = this;
-    const int count = int(Levels.size());
-    int stored = e.settings().getInt(kLevelKey);
-    if (stored < 0) {
-        e.log().line("DrawLine: stored \"" + std::string(kLevelKey) + "\" is " +
-                     std::to_string(stored) + "; playing maze 0");
-        stored = 0;
-    }
-    currentLevel = stored < count ? stored : e.random().range(0, count);
-    if (currentLevel < count && Levels[std::size_t(currentLevel)])
-        Levels[std::size_t(currentLevel)]->setActive(true);
-    else
-        e.log().line("DrawLine \"" + object().path() + "\": no maze to play");
+    currentLevel = pickVariant(e, kPick, int(Levels.size()));
+    showVariant(e, kPick, object().path(), Levels, currentLevel);
     const Vec2 start = firstPosition ? firstPosition->position().xy() : Vec2{};
     fingerPositions = {start, start};
     if (lineRenderer) {
@@ -216,11 +209,7 @@ Sequence DrawLine::winScreenOn() {
     OutcomeSteps steps;
     steps.firstWait = 0.5f;
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     co_await outcomeSequence(engine(), std::move(steps));
 }
 

@@ -4,6 +4,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "minigames/physics/match/love_ball.h"
 #include "minigames/physics/match/tap_block.h"
 #include "platform/engine/engine.h"
@@ -17,6 +18,7 @@ namespace pp {
 
 namespace {
 constexpr std::string_view kLevelKey = keys::matchLevel;
+constexpr VariantPick kPick{.owner = "MatchManager", .key = kLevelKey, .pastEnd = PastEnd::Random};
 
 /// The shown variant's blocks and balls (a walk of active objects: waiting children hold
 /// nothing).
@@ -66,22 +68,11 @@ void MatchManager::started() {
     Engine& e = engine();
     registerSkipKey(e, std::string(kLevelKey));
     if (matchUI) matchUI->setActive(true);
-    const int count = int(levels.size());
-    int stored = e.settings().getInt(kLevelKey);
-    if (stored < 0) {
-        e.log().line("MatchManager: stored \"" + std::string(kLevelKey) + "\" is " +
-                     std::to_string(stored) + "; playing variant 0");
-        stored = 0;
-    }
-    currentLevel = stored < count ? stored : (count > 0 ? e.random().range(0, count) : 0);
-    if (currentLevel < count && levels[std::size_t(currentLevel)]) {
-        GameObject& shown = *levels[std::size_t(currentLevel)];
-        shown.setActive(true);
+    currentLevel = pickVariant(e, kPick, int(levels.size()));
+    if (GameObject* shown = showVariant(e, kPick, object().path(), levels, currentLevel)) {
         blocksLeft = 0;
         ballBodies_.clear();
-        gather(shown, blocksLeft, ballBodies_);
-    } else {
-        e.log().line("MatchManager \"" + object().path() + "\": no variant to play");
+        gather(*shown, blocksLeft, ballBodies_);
     }
 }
 
@@ -137,11 +128,7 @@ Sequence MatchManager::winC() {
     OutcomeSteps steps;
     steps.firstWait = 1;
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     co_await outcomeSequence(engine(), std::move(steps));
 }
 

@@ -4,6 +4,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "minigames/physics/pins/emoji.h"
 #include "platform/engine/engine.h"
 #include "platform/random/random.h"
@@ -15,7 +16,9 @@ namespace pp {
 
 namespace {
 constexpr std::string_view kLevelKey = keys::pinLevel;
-}
+constexpr VariantPick kPick{
+    .owner = "PinManager", .key = kLevelKey, .noun = "puzzle", .pastEnd = PastEnd::Random};
+} // namespace
 
 void PinManager::describe(Describe<PinManager>& d) {
     d.type("PinManager")
@@ -43,19 +46,8 @@ void PinManager::started() {
     Engine& e = engine();
     registerSkipKey(e, std::string(kLevelKey));
     if (PinUI) PinUI->setActive(true);
-    const int count = int(Levels.size());
-    int stored = e.settings().getInt(kLevelKey);
-    if (stored < 0) {
-        e.log().line("PinManager: stored \"" + std::string(kLevelKey) + "\" is " +
-                     std::to_string(stored) + "; playing puzzle 0");
-        stored = 0;
-    }
-    currentLevel = stored < count ? stored : e.random().range(0, count);
-    GameObject* puzzle = currentLevel < count ? Levels[std::size_t(currentLevel)].get() : nullptr;
-    if (puzzle)
-        puzzle->setActive(true);
-    else
-        e.log().line("PinManager \"" + object().path() + "\": no puzzle to play");
+    currentLevel = pickVariant(e, kPick, int(Levels.size()));
+    GameObject* puzzle = showVariant(e, kPick, object().path(), Levels, currentLevel);
     // read before any contact: a sleepy ball touching a ready one wakes in the first step
     bool sleepy = false;
     if (puzzle)
@@ -76,11 +68,7 @@ void PinManager::win() {
     };
     steps.firstWait = 1.0f; // two waits of 0.5 s
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     startSequence(outcomeSequence(engine(), std::move(steps)));
 }
 

@@ -4,6 +4,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "minigames/physics/popcorn/delete_popcorn.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
@@ -16,6 +17,8 @@ namespace pp {
 
 namespace {
 constexpr std::string_view kLevelKey = keys::popcornLevel;
+constexpr VariantPick kPick{
+    .owner = "Popcorn", .key = kLevelKey, .pastEnd = PastEnd::LastPlaysFirst};
 
 /// The pooler nearest to `c` in its tree: on an ancestor or below one, the closest ancestor
 /// first (validate reads prototypes, where no pooler has published itself).
@@ -67,18 +70,8 @@ void Popcorn::describe(Describe<Popcorn>& d) {
 void Popcorn::started() {
     Engine& e = engine();
     registerSkipKey(e, std::string(kLevelKey));
-    const int count = int(Levels.size());
-    int stored = e.settings().getInt(kLevelKey);
-    if (stored < 0) {
-        e.log().line("Popcorn: stored \"" + std::string(kLevelKey) + "\" is " +
-                     std::to_string(stored) + "; playing variant 0");
-        stored = 0;
-    }
-    currentLevel = stored < count - 1 ? stored : 0;
-    if (currentLevel < count && Levels[std::size_t(currentLevel)])
-        Levels[std::size_t(currentLevel)]->setActive(true);
-    else
-        e.log().line("Popcorn \"" + object().path() + "\": no variant to play");
+    currentLevel = pickVariant(e, kPick, int(Levels.size()));
+    showVariant(e, kPick, object().path(), Levels, currentLevel);
     lievik = e.scene().findComponent<DeletePopcorn>();
     if (!lievik) e.log().line("Popcorn \"" + object().path() + "\": no bowl in the scene");
     if (currentLevel < int(likeGoal.size())) currentGoal = likeGoal[std::size_t(currentLevel)];
@@ -122,11 +115,7 @@ Sequence Popcorn::winC() {
     };
     steps.firstWait = 0.5f;
     steps.extraWait = true;
-    steps.closing = [this] {
-        if (auto* gm = GameManager::live(engine())) gm->playConfetti();
-        if (winScreen) winScreen->setActive(true);
-        startFollowerChange(*this, rules::kFollowersForWin);
-    };
+    steps.closing = [this] { closeWon(*this, winScreen.get()); };
     co_await outcomeSequence(engine(), std::move(steps));
 }
 

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "core/outcome.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "platform/engine/engine.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/services.h"
@@ -48,7 +49,7 @@ void CutMobile::started() {
     if (UI) UI->setActive(true);
     const int count = int(Levels.size());
     const int stored = e.settings().getInt(kLevelKey);
-    currentLevel = stored >= 0 && stored < count ? stored : 0;
+    currentLevel = variantIndex(stored, count, PastEnd::First, e.random());
     if (stored != currentLevel)
         e.log().line("CutMobile: stored \"" + std::string(kLevelKey) + "\" is " +
                      std::to_string(stored) + ", outside the list; read as 0");

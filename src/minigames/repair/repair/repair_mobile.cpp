@@ -6,6 +6,7 @@
 #include "core/outcome.h"
 #include "core/rewarded.h"
 #include "core/stored_keys.h"
+#include "core/variant_pick.h"
 #include "minigames/repair/components/phone_component.h"
 #include "minigames/repair/cover/cover.h"
 #include "platform/anim/state_animator.h"
@@ -73,7 +74,7 @@ void RepairMobile::started() {
     if (skipbuttonPanel) skipbuttonPanel->setActive(true);
     const int count = int(Levels.size());
     const int stored = e.settings().getInt(kLevelKey);
-    currentLevel = std::clamp(stored, 0, std::max(count - 1, 0));
+    currentLevel = variantIndex(stored, count, PastEnd::Last, e.random());
     if (stored != currentLevel)
         e.log().line("RepairMobile: stored \"" + std::string(kLevelKey) + "\" is " +
                      std::to_string(stored) + "; playing variant " + std::to_string(currentLevel));
