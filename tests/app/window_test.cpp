@@ -261,9 +261,12 @@ protected:
                " timeout 20 xdotool search --sync --onlyvisible --name '^pocketphone$' | head -1");
         EXPECT_FALSE(window.empty()) << "no window named pocketphone";
         if (!window.empty()) act(window);
-        kill(game, SIGTERM); // SDL turns it into a quit: the program closes normally
+        // SDL turns it into a quit: the program closes normally. A program already closing
+        // by itself is not sent it: past its window's end SDL no longer catches the signal.
+        if (!endsByItself) kill(game, SIGTERM);
         EXPECT_EQ(reap(game, 20s), 0) << log();
     }
+    bool endsByItself = false; // set by an `act` that made the program quit
     void click(const std::string& window, Vec2 at) {
         std::string d = "DISPLAY=" + x->display() + " xdotool ";
         std::system((d + "mousemove --window " + window + " " + std::to_string(int(at.x)) + " " +
@@ -416,6 +419,7 @@ TEST_F(RealWindow, EscapeAsksFirstAndYesEndsTheWindow) {
             std::this_thread::sleep_for(100ms);
             closedByItself = sh(d + "search --onlyvisible --name '^pocketphone$'").empty();
         }
+        endsByItself = closedByItself;
     });
     EXPECT_TRUE(closedByItself) << "Yes ends the window loop:\n" << log();
     bool quitJournaled = false;
