@@ -93,7 +93,10 @@ public:
         while (running_) {
             inputArrived_ = false;
             SDL_Event e;
-            if (paused()) {
+            // a window that opens unfocused (no window manager gives it focus) still shows its
+            // first frame before it waits
+            const bool waiting = paused() && frames > 0;
+            if (waiting) {
                 if (SDL_WaitEvent(&e)) handle(e);
             } else if (wait > 0) {
                 // woken by input, or at the next thing scheduled
@@ -102,7 +105,7 @@ public:
             while (SDL_PollEvent(&e))
                 handle(e);
             // a quit still lets this frame take the input that came before it
-            if (paused() && !inputArrived_) {
+            if (paused() && frames > 0 && !inputArrived_) {
                 last = Clock::now();
                 continue;
             }
