@@ -73,6 +73,17 @@ public:
     Json fields(std::string_view path, std::string_view component) {
         return run("get " + std::string(path) + " " + std::string(component))["fields"];
     }
+    /// The names of the objects a reference-list field holds (`fields(...)["Levels"]`), in order.
+    std::vector<std::string> names(const Json& ids) {
+        std::vector<std::string> out;
+        for (const auto& id : ids)
+            out.push_back(run("get " + id.dump())["object"]["name"].get<std::string>());
+        return out;
+    }
+    /// Whether the object at `path` is active in the hierarchy.
+    bool active(std::string_view path) {
+        return run("get " + std::string(path))["object"]["activeInHierarchy"].get<bool>();
+    }
     /// The screen centre of the object at `path`, pixels from the bottom-left.
     std::pair<float, float> screenPoint(std::string_view path) {
         Json a = run("screen " + std::string(path));

@@ -26,17 +26,11 @@ public:
 
     /// The names of the authored phones, in the order of the level key.
     std::vector<std::string> variantNames() {
-        std::vector<std::string> names;
-        const Json levels = game->fields(level, "BreakMobileManager")["levels"];
-        for (const auto& id : levels)
-            names.push_back(game->run("get " + id.dump())["object"]["name"].get<std::string>());
-        return names;
+        return game->names(game->fields(level, "BreakMobileManager")["levels"]);
     }
     std::string variant(const std::string& name) const { return level + "/Phones/" + name; }
     std::string phone(const std::string& name) const { return variant(name) + "/Phone"; }
-    bool active(const std::string& path) {
-        return game->run("get " + path)["object"]["activeInHierarchy"].get<bool>();
-    }
+    bool active(const std::string& path) { return game->active(path); }
     /// The phone shown now, or "".
     std::string shownVariant() {
         for (const auto& name : variantNames())

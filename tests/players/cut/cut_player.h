@@ -26,17 +26,11 @@ public:
     std::string level; // console path of the cut level, "/Levels/..."
 
     std::vector<std::string> variantNames() {
-        std::vector<std::string> names;
-        const Json layouts = game->fields(level, "CutMobile")["Levels"];
-        for (const auto& id : layouts)
-            names.push_back(game->run("get " + id.dump())["object"]["name"].get<std::string>());
-        return names;
+        return game->names(game->fields(level, "CutMobile")["Levels"]);
     }
     std::string variant(const std::string& name) const { return level + "/Layouts/" + name; }
     std::string knife(const std::string& name) const { return variant(name) + "/Knife"; }
-    bool active(const std::string& path) {
-        return game->run("get " + path)["object"]["activeInHierarchy"].get<bool>();
-    }
+    bool active(const std::string& path) { return game->active(path); }
     std::string shownVariant() {
         for (const auto& name : variantNames())
             if (active(variant(name))) return name;

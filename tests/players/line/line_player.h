@@ -164,11 +164,7 @@ inline KindPlayer linePlayer() {
     p.component = "DrawLine";
     p.levelKey = "currentMaze";
     p.variants = [](GameSession& game, const std::string& level) {
-        std::vector<std::string> out;
-        const auto ids = game.fields(level + "/Game", "DrawLine")["Levels"];
-        for (const auto& id : ids)
-            out.push_back(game.run("get " + id.dump())["object"]["name"]);
-        return out;
+        return game.names(game.fields(level + "/Game", "DrawLine")["Levels"]);
     };
     p.win = &LinePlayer::playShown;
     return p;

@@ -126,11 +126,7 @@ inline KindPlayer matchPlayer() {
     p.component = "MatchManager";
     p.levelKey = "MatchLevel";
     p.variants = [](GameSession& game, const std::string& level) {
-        std::vector<std::string> out;
-        const auto ids = game.fields(level + "/Game", "MatchManager")["levels"];
-        for (const auto& id : ids)
-            out.push_back(game.run("get " + id.dump())["object"]["name"]);
-        return out;
+        return game.names(game.fields(level + "/Game", "MatchManager")["levels"]);
     };
     p.win = &MatchPlayer::playShown;
     return p;

@@ -122,11 +122,7 @@ inline KindPlayer pinsPlayer() {
     p.component = "PinManager";
     p.levelKey = "PinLevel";
     p.variants = [](GameSession& game, const std::string& level) {
-        std::vector<std::string> out;
-        const auto ids = game.fields(level + "/Game", "PinManager")["Levels"];
-        for (const auto& id : ids)
-            out.push_back(game.run("get " + id.dump())["object"]["name"]);
-        return out;
+        return game.names(game.fields(level + "/Game", "PinManager")["Levels"]);
     };
     p.win = &PinsPlayer::playShown;
     return p;

@@ -32,13 +32,7 @@ public:
     }
     void wait(float seconds) { game.step(int(seconds / kDt + 0.5f), kDt); }
 
-    std::vector<std::string> variantNames() {
-        std::vector<std::string> out;
-        const Json levels = mobile()["Levels"];
-        for (const auto& id : levels)
-            out.push_back(game.run("get " + id.dump())["object"]["name"]);
-        return out;
-    }
+    std::vector<std::string> variantNames() { return game.names(mobile()["Levels"]); }
     std::string shownVariant() {
         const Json levels = mobile()["Levels"];
         const int at = mobile()["currentLevel"];
